@@ -1,0 +1,30 @@
+// tavro: the questionnaire data manager and tabulator.
+#include <vector>
+
+#include "app/banner.h"
+#include "app/main_menu.h"
+#include "app/platform_start.h"
+#include "app/start_up.h"
+#include "core/environment.h"
+#include "platform/keyboard.h"
+#include "platform/sjis.h"
+#include "ui/command_line.h"
+#include "ui/screen_life.h"
+
+int main(int argc, char** argv) {
+  PlatformStart();
+  ScreenStartup("TAVRO");
+  std::vector<Text> parameters;
+  for (int i = 1; i < argc; ++i) parameters.push_back(sjis::FromUtf8(argv[i]));
+  SetCommandLine(parameters);
+  if (!ReadCommandLine()) return 0;
+  ScreenInit();
+  InstallExitHandlers();
+  ShowBanner(true);
+  LoadEnvironment();
+  int selection = 1;
+  MainMenu(selection, 0);
+  CheckTarget();
+  MainLoop(selection);
+  ScreenExit(exitBackground);
+}

@@ -1,0 +1,112 @@
+#include "app/main_menu.h"
+
+#include "app/banner.h"
+#include "app/drivers.h"
+#include "app/idle_picture.h"
+#include "core/definition.h"
+#include "core/environment.h"
+#include "core/record_store.h"
+#include "platform/graphics_plane.h"
+#include "platform/heap_arena.h"
+#include "ui/console.h"
+#include "ui/key_guide.h"
+#include "ui/menus.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/settings.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+const MenuItems kEntries = {
+    "1) データ   入力/編集", "2) 印    刷",          "3) ﾃﾞｰﾀﾌｧｲﾙ 保守/管理", "4) ﾃﾞｰﾀﾌｧｲﾙ 新規 設計",
+    "5) ﾃﾞｰﾀﾌｧｲﾙ 設計 変更", "6) 対象ﾃﾞｰﾀﾌｧｲﾙ 選 択", "7) 分担入力 設定/統合", "8) 環 境 設 定",
+    "S) 集 計 ( 単 純  )",   "C) 集 計 ( クロス )",   "O) オ プ シ ョ ン",     "D) MS-DOS コマンド",
+    "E) 使 用 説 明",        "Q) 終    了",
+};
+
+bool NeedsTarget(int entry) {
+  return entry == 1 || entry == 2 || entry == 3 || entry == 5 || entry == 7 || entry == 9 || entry == 10;
+}
+
+// The line mode the settings ask for.
+int ConfiguredRows() {
+  int r = InstallSettings.line0;
+  return (r == 19 || r == 20 || r == 24 || r == 25) ? r : 25;
+}
+
+void InformationWindow() {
+  OpenWindow(45, 6, 74, 15, "", "", 1);
+  PaintPanel(45, 6, 74, 15, true);
+  PutText(47, 7, "類型集計プログラム ver.３");
+  PutText(47, 9, "端末版  tavro 3.40");
+  PutText(47, 11, "for PC9801 / PC286 series");
+  PutText(47, 13, "build 2026.12  Linux");
+}
+
+}  // namespace
+
+void MainMenu(int& selection, int mode) {
+  helpPage = 1;
+  InformationWindow();
+  SetAttr(colourSlot[0]);
+  GotoXY(4, 3);
+  ConsoleWrite("対象 : " + Environment.targetPath + "  " + Definition.title);
+  int y = screenRows > 20 ? 6 : 5;
+  int top = 1;
+  if (selection < 1) selection = 1;
+  if (mode == 0) {
+    Text options;
+    MenuSelect(10, y, 30, 14, kEntries, 1, " メインメニュー ", "", top, selection, "idle", options);
+    PopPanel();
+    return;
+  }
+  bool drawn = false;
+  const Text exitKeys = Text("\0\x04", 2) + kMenuNoSave;
+  for (;;) {
+    Text options;
+    int cur = selection;
+    MenuSelect(10, y, 30, 14, kEntries, 1, " メインメニュー ", "", top, cur, exitKeys, options);
+    selection = cur;
+    Text key = options.substr(0, 2);
+    if (key == Text("\0\x04", 2)) {
+      IdlePicture(drawn);
+      continue;
+    }
+    bool enter = key == Text("\0\x0D", 2);
+    if ((enter && cur == 14) || key == Text("\0\x1B", 2)) {
+      char k = AskKey("終了しますか ? (y/n) ");
+      if (k == 'Y' || k == 'y') {
+        selection = 0;
+        break;
+      }
+      continue;
+    }
+    if (enter && NeedsTarget(cur) && !CheckTarget()) continue;
+    if (enter) break;
+  }
+  if (drawn) {
+    GrSetSolidFill(colourSlot[9]);
+    GrBar(370, 80, 570, 320);
+  }
+}
+
+void MainLoop(int& selection) {
+  do {
+    HeapMarkT mark = HeapMark();
+    ForgetChains(Definition.itemNames);
+    ForgetChains(Definition.itemRules);
+    ForgetChains(RecordBuffer);
+    if (screenRows != ConfiguredRows()) {
+      SetLineMode(ConfiguredRows());
+      ShowBanner(false);
+    }
+    if (!AskKeyOpen()) ClearRows(2, screenRows - 2);
+    else ClearRows(2, screenRows - 6);
+    SetInputMode(5);
+    freeSpaceCache = 0;
+    MainMenu(selection, 1);
+    RunDriver(selection);
+    HeapRelease(mark);
+  } while (selection != 0);
+}

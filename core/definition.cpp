@@ -1,0 +1,4 @@
+#include "core/definition.h"
+
+DefinitionRecord Definition;
+FileSetRecord FileSet;

@@ -1,0 +1,114 @@
+#include "core/environment.h"
+
+#include "core/definition.h"
+#include "core/error_report.h"
+#include "core/text_file.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/program_paths.h"
+#include "ui/settings.h"
+
+EnvironmentRecord Environment;
+
+namespace {
+
+Text EnvironmentFilePath() { return programDirectory + programName + ".DEF"; }
+
+Text NormalisedPath(const Text& line) { return line.empty() ? line : CutText(FullPath(line), 80); }
+
+void SetDefaults() {
+  // The root of the program's drive on the machine; here the root of D:, the folder
+  // tavro was started in.
+  Environment.dataDirectory = "D:\\";
+  Environment.targetPath.clear();
+  Definition.cushionLength = 5;
+  Environment.tempPath = CutText(programDirectory + "TEMPFILE.$$$", 80);
+  Environment.entryBackground = 1;
+  Definition.separator = ',';
+}
+
+bool IsDecimal(const std::string& s) { return IntValue(s, 1) != kInvalidNumber; }
+
+}  // namespace
+
+void LoadEnvironment() {
+  Definition.title.clear();
+  std::string bytes;
+  Text path = EnvironmentFilePath();
+  if (!FileExists(path) || ReadWholeFile(path, bytes) != 0) {
+    SetDefaults();
+    return;
+  }
+  std::vector<std::string> lines = SplitCrLfLines(bytes);
+  // A damaged file (too few lines, no number where one belongs) falls back to the
+  // defaults as a whole rather than half.
+  if (lines.size() < 6 || !IsDecimal(lines[2]) || !IsDecimal(lines[4]) || lines[5].empty()) {
+    SetDefaults();
+    return;
+  }
+  Environment.dataDirectory = NormalisedPath(lines[0]);
+  if (Environment.dataDirectory.empty()) Environment.dataDirectory = "D:\\";
+  Environment.targetPath = NormalisedPath(lines[1]);
+  Definition.cushionLength = static_cast<int16_t>(IntValue(lines[2], 0));
+  Environment.tempPath = NormalisedPath(lines[3]);
+  if (Environment.tempPath.empty()) Environment.tempPath = CutText(programDirectory + "TEMPFILE.$$$", 80);
+  Environment.entryBackground = static_cast<int16_t>(IntValue(lines[4], 0));
+  Definition.separator = static_cast<uint8_t>(lines[5][0]);
+}
+
+void SaveEnvironment() {
+  if (DriveFreeSpace(programDirectory) < 256) {
+    ReportError(15, 'K', "");
+    return;
+  }
+  std::string out;
+  out += Environment.dataDirectory + "\r\n";
+  out += Environment.targetPath + "\r\n";
+  out += std::to_string(Definition.cushionLength) + "\r\n";
+  out += Environment.tempPath + "\r\n";
+  out += std::to_string(Environment.entryBackground) + "\r\n";
+  out += static_cast<char>(Definition.separator);
+  out += "\r\n";
+  // A failed write must not pass unnoticed: the target choice would be lost.
+  if (WriteFileSafely(EnvironmentFilePath(), out) != 0) ReportError(7, 'K', EnvironmentFilePath());
+}
+
+void ReadTitle() {
+  Definition.title.clear();
+  DosFile f;
+  if (DosOpen(Environment.targetPath, kDosRead, f) != 0) return;
+  Text line;
+  for (int c; (c = DosGetByte(f)) >= 0 && line.size() < 300;) {
+    if (c == '\r' || c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  DosClose(f);
+  Definition.title = CutText(line, 80);
+}
+
+bool CheckTarget() {
+  Definition.title.clear();
+  const Text& path = Environment.targetPath;
+  if (path.size() <= 3) {
+    bool twenty = InstallSettings.line0 < 21;
+    ReportError(1, twenty ? 'W' : 'R', "");
+    return false;
+  }
+  int status = DriveStatus(path);
+  Text drive = FullPath(path).substr(0, 1);
+  if (status > 224) {
+    ReportError(2, 'W', drive);
+    return false;
+  }
+  if (status == 224) {
+    ReportError(23, 'W', drive);
+    return false;
+  }
+  if (!FileExists(path)) {
+    ReportError(3, 'W', path);
+    return false;
+  }
+  ReadTitle();
+  return true;
+}

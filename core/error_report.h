@@ -1,0 +1,11 @@
+// The one way failures reach the user: numbered messages shown through AskKey.
+#pragma once
+#include "ui/text_ops.h"
+
+// The composed text of a message ("" for a number outside the table).
+Text ErrorMessageText(int number, const Text& insert);
+// Shows the message in mode 'K' (wait for a key), 'W' (one second) or 'R' (leave
+// standing). A number outside the table shows nothing.
+void ReportError(int number, char mode, const Text& insert);
+// True when the temporary work file can be used; reports why not (message 19).
+bool CheckWorkDrive();

@@ -1,0 +1,85 @@
+#include "help/help_file.h"
+
+#include <cstdio>
+
+namespace {
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// The next white-space separated decimal number of the header, as a 16-bit value.
+// A number must end at white space or at the end of the file ("12x" is no number).
+bool ReadHeaderNumber(std::FILE* f, int& value) {
+  int c;
+  do c = std::getc(f);
+  while (c != EOF && IsBlank(c));
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = std::getc(f);
+  }
+  long magnitude = 0;
+  int digits = 0;
+  for (; c >= '0' && c <= '9'; c = std::getc(f), ++digits) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 32768) return false;
+  }
+  if (digits == 0 || (c != EOF && !IsBlank(c))) return false;
+  long v = negative ? -magnitude : magnitude;
+  if (v > 32767) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+HelpReadStatus ReadHelpIndex(const std::string& hostPath, HelpIndex& index) {
+  index = HelpIndex{};
+  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
+  if (f == nullptr) return kHelpNotFound;
+  int n = 0;
+  bool ok = ReadHeaderNumber(f, n) && n >= 0 && n <= kHelpMaxPages;
+  for (int k = 1; ok && k <= n + 1; ++k) ok = ReadHeaderNumber(f, index.pageStart[k]);
+  std::fclose(f);
+  if (!ok) {
+    index = HelpIndex{};
+    return kHelpBroken;
+  }
+  index.pageCount = n;
+  return kHelpReadOk;
+}
+
+HelpReadStatus ReadHelpPage(const std::string& hostPath, const HelpIndex& index, int page,
+                            HelpPage& out) {
+  out = HelpPage{};
+  if (page < 1 || page > index.pageCount) return kHelpBroken;
+  int first = index.pageStart[page];
+  int after = index.pageStart[page + 1];
+  if (first < 0 || after < first) return kHelpBroken;
+  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
+  if (f == nullptr) return kHelpNotFound;
+  bool ok = std::fseek(f, static_cast<long>(first) * kHelpBlockSize, SEEK_SET) == 0;
+  int slot = 1;
+  for (int block = first; ok && block < after; ++block) {
+    unsigned char bytes[kHelpBlockSize];
+    size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    ok = got == sizeof bytes;
+    for (size_t i = 0; i < got; ++i) {
+      unsigned char b = bytes[i];
+      if (b == '\r') {
+        if (slot < kHelpLastFilledSlot) ++slot;
+      } else if (b != '\n' && out.line[slot].size() < static_cast<size_t>(kHelpSlotBytes)) {
+        out.line[slot] += static_cast<char>(b);
+      }
+    }
+  }
+  std::fclose(f);
+  return ok ? kHelpReadOk : kHelpBroken;
+}
+
+int HelpPageLineCount(const HelpPage& page) {
+  for (int i = 1; i <= kHelpLineSlots; ++i) {
+    const std::string& line = page.line[i];
+    if (line.size() >= 2 && line[0] == '/' && line[1] == 'P') return i - 1;
+  }
+  return kHelpLastFilledSlot;
+}

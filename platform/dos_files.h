@@ -1,0 +1,83 @@
+// Files of the DOS layer: opened by DOS path, read and written as bytes through a
+// buffer, with DOS error codes (0 = success) so the callers can report them as the
+// original did. Error codes: 2 file not found, 3 path not found, 4 too many open
+// files, 5 access denied, 6 file not open, 15 invalid drive, 17 not the same
+// device, 18 no more files, 25 seek error (negative position), 100 read error,
+// 101 write error (disk full), 150 write-protected, 152 drive not ready.
+//
+// The read-only attribute (owner write bit off) refuses writing, truncating and
+// deleting with 5 for every user, root included, as on DOS.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct DosFile {
+  std::FILE* fp = nullptr;
+  int lastError = 0;        // first error since open, kept until the file is closed
+  bool lastWasWrite = false;  // stdio needs a seek between a write and a read
+  std::string hostPath;
+  char* buffer = nullptr;     // the stdio buffer (64 KiB), freed by DosClose
+};
+
+enum DosOpenMode { kDosRead = 0, kDosWrite = 1, kDosReadWrite = 2 };
+
+int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f);   // existing file
+int DosCreate(const std::string& path, DosFile& f);                   // create or truncate, read/write
+int DosClose(DosFile& f);                                             // flushes; error of the flush
+int DosRead(DosFile& f, void* buf, size_t n, size_t* got);            // got < n at end of file is no error
+int DosWrite(DosFile& f, const void* buf, size_t n);
+int DosSeek(DosFile& f, int64_t offset);
+int64_t DosTell(DosFile& f);
+int64_t DosFileSize(DosFile& f);
+int DosTruncate(DosFile& f);   // cut the file at the current position
+int DosFlush(DosFile& f);      // flush and fsync: the bytes are on the disk when this returns 0
+// One byte; -1 at end of file or on error (f.lastError tells which).
+int DosGetByte(DosFile& f);
+
+int DosDeleteFile(const std::string& path);
+// Refuses with 5 when newPath exists (as DOS does), 17 across drives.
+int DosRenameFile(const std::string& oldPath, const std::string& newPath);
+// Puts the finished file newFile in the place of target in one step (rename over
+// it, then the directory synced): after a crash target is either the old file or
+// the new one. newFile's bytes are synced first. target need not exist; 17 across
+// drives, 5 when target is a directory or read-only.
+int DosReplaceFile(const std::string& newFile, const std::string& target);
+int DosMakeDir(const std::string& path);
+int DosRemoveDir(const std::string& path);
+
+// Attributes as DOS has them.
+enum : uint8_t {
+  kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+  kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20,
+};
+int DosGetAttr(const std::string& path, uint8_t* attr);
+int DosSetAttr(const std::string& path, uint8_t attr);
+
+struct DosDateTime { int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0; };
+int DosGetFileTime(const std::string& path, DosDateTime* t);
+// Local time. Set on a file that is open for writing, the time also holds after
+// the buffered bytes are written out when it is closed (as DOS keeps it).
+int DosSetFileTime(const std::string& path, const DosDateTime& t);
+
+// Directory search, as FindFirst/FindNext: the pattern's directory part is a DOS
+// path, its last component a DOS wildcard (*, ?) matched against the 8.3 names.
+// Entries come in the order of the sorted host names; a subdirectory (not a drive
+// root) starts with "." and "..". Search attributes as on DOS: plain files and
+// read-only ones always; hidden, system and directory entries only when asked for.
+struct DosDirEntry {
+  std::string name;   // 8.3 name or alias, Shift-JIS, e.g. "SAMPLE.DSN", ".."
+  uint8_t attr = 0;
+  int64_t size = 0;
+  DosDateTime time;
+  std::string hostPath;
+};
+struct DosSearch {
+  std::vector<DosDirEntry> entries;
+  size_t next = 0;
+};
+int DosFindFirst(const std::string& pattern, uint8_t attributes, DosSearch& s, DosDirEntry& e);  // 0, 18 or another error
+int DosFindNext(DosSearch& s, DosDirEntry& e);                                                    // 0 or 18
+// DOS wildcard match of an 8.3 name (upper case) against a pattern such as "*.DSN".
+bool DosMatchPattern(const std::string& name, const std::string& pattern);

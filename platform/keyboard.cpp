@@ -1,0 +1,179 @@
+#include "platform/keyboard.h"
+
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/key_script.h"
+#include "platform/screen_dump.h"
+#include "platform/signals.h"
+#include "platform/terminal_input.h"
+
+namespace {
+
+struct BufferedByte {
+  uint8_t byte, scan, shift;
+};
+
+std::deque<BufferedByte> gBuffer;
+uint8_t gLastScan = 0, gLastShift = 0;
+
+std::string gKeyDefs[32];  // 1..31
+
+bool gScript = false;
+std::vector<ScriptStep> gSteps;
+size_t gNextStep = 0;
+
+void (*gExhausted)() = nullptr;
+void (*gTerminate)() = nullptr;
+
+int64_t gLastPump = -1000;
+constexpr int kPumpIntervalMs = 20;
+
+void Push(uint8_t b, uint8_t scan, uint8_t shift) { gBuffer.push_back({b, scan, shift}); }
+
+int ProgrammableKeyNumber(const KeyPress& k) {
+  bool shift = k.mods & kModShift;
+  switch (k.key) {
+    case PcKey::kRollUp: return 21;
+    case PcKey::kRollDown: return 22;
+    case PcKey::kIns: return 23;
+    case PcKey::kDel: return 24;
+    case PcKey::kUp: return 25;
+    case PcKey::kLeft: return 26;
+    case PcKey::kRight: return 27;
+    case PcKey::kDown: return 28;
+    case PcKey::kHomeClr: return shift ? 31 : 29;
+    case PcKey::kHelp: return 30;
+    default: break;
+  }
+  if (k.key >= PcKey::kF1 && k.key <= PcKey::kF10) {
+    int n = static_cast<int>(k.key) - static_cast<int>(PcKey::kF1) + 1;
+    return shift ? n + 10 : n;
+  }
+  return 0;
+}
+
+void Terminate() {
+  if (gTerminate) gTerminate();
+  std::_Exit(0);
+}
+
+void TakeDecoded(const DecodedInput& in) {
+  for (int i = 0; i < in.refused; ++i) CurrentDisplay().Beep();
+  for (const KeyPress& k : in.keys) PushKeyPress(k);
+}
+
+// Reads what the terminal has typed, waiting at most timeoutMs.
+void PumpTerminal(int timeoutMs) {
+  DecodedInput in;
+  bool alive = TerminalReadKeys(timeoutMs, in);
+  TakeDecoded(in);
+  if (!alive && gBuffer.empty()) Terminate();
+}
+
+}  // namespace
+
+void SetFunctionKey(int keyNumber, const std::string& definition) {
+  if (keyNumber < 1 || keyNumber > 31) return;
+  std::string d = definition;
+  size_t zero = d.find('\0');
+  if (zero != std::string::npos) d.resize(zero);
+  if (d.size() > 15) d.resize(15);
+  gKeyDefs[keyNumber] = d;
+}
+
+std::string GetFunctionKey(int keyNumber) {
+  if (keyNumber < 1 || keyNumber > 31) return {};
+  return gKeyDefs[keyNumber];
+}
+
+void PushKeyPress(const KeyPress& k) {
+  uint8_t scan = ScanCodeOf(k.key);
+  uint8_t shift = k.mods;
+  switch (k.key) {
+    case PcKey::kNone: return;
+    case PcKey::kChar:
+      for (unsigned char c : k.text) Push(c, scan, shift);
+      return;
+    case PcKey::kEsc: Push(0x1B, scan, shift); return;
+    case PcKey::kBs: Push(0x08, scan, shift); return;
+    case PcKey::kTab: Push(0x09, scan, shift); return;
+    case PcKey::kReturn: Push(0x0D, scan, shift); return;
+    default: break;
+  }
+  int n = ProgrammableKeyNumber(k);
+  for (unsigned char c : GetFunctionKey(n)) Push(c, scan, shift);
+}
+
+uint8_t PollKey() {
+  if (gBuffer.empty() && !gScript) {
+    int64_t now = NowMs();
+    if (now - gLastPump >= kPumpIntervalMs) {
+      gLastPump = now;
+      PumpTerminal(0);
+    }
+  }
+  if (gBuffer.empty()) return 0;
+  BufferedByte b = gBuffer.front();
+  gBuffer.pop_front();
+  gLastScan = b.scan;
+  gLastShift = b.shift;
+  return b.byte;
+}
+
+bool WaitForKeyInput(int timeoutMs) {
+  if (!gBuffer.empty()) return true;
+  if (TerminationRequested()) Terminate();
+  if (gScript) {
+    while (gNextStep < gSteps.size()) {
+      const ScriptStep& s = gSteps[gNextStep++];
+      if (s.dump) {
+        AppendScreenDump(ScreenDumpPath());
+        continue;
+      }
+      PushKeyPress(s.key);
+      if (!gBuffer.empty()) return true;
+    }
+    if (gExhausted) gExhausted();
+    std::_Exit(3);
+  }
+  RefreshScreen(true);
+  PumpTerminal(timeoutMs);
+  if (TerminationRequested()) Terminate();
+  return !gBuffer.empty();
+}
+
+uint8_t ReadRawKey() {
+  while (gBuffer.empty()) WaitForKeyInput(-1);
+  return PollKey();
+}
+
+std::string TakePendingKeys() {
+  std::string out;
+  while (!gBuffer.empty()) out += static_cast<char>(PollKey());
+  return out;
+}
+
+bool KeyWaiting() {
+  if (gBuffer.empty() && !gScript) PumpTerminal(0);
+  return !gBuffer.empty();
+}
+
+uint8_t LastScanCode() { return gLastScan; }
+uint8_t ShiftState() { return gLastShift; }
+
+void UseTerminalKeys() { gScript = false; }
+
+bool UseKeyScript(const std::string& scriptText, std::string* error) {
+  if (!ParseKeyScript(scriptText, gSteps, error)) return false;
+  gNextStep = 0;
+  gScript = true;
+  return true;
+}
+
+bool KeyScriptActive() { return gScript; }
+void SetScriptExhaustedHandler(void (*handler)()) { gExhausted = handler; }
+void SetTerminationHandler(void (*handler)()) { gTerminate = handler; }

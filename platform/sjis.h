@@ -1,0 +1,40 @@
+// Shift-JIS (CP932) byte classes and conversions between the program's Shift-JIS
+// texts, the JIS codes of the character plane and the Unicode the host speaks.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace sjis {
+
+// A lead byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
+inline bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Shift-JIS pair -> JIS X 0208 (first byte in the high half). The standard rule.
+uint16_t ToJis(uint8_t lead, uint8_t trail);
+// JIS X 0208 -> Shift-JIS pair (lead in the high half).
+uint16_t FromJis(uint16_t jis);
+
+// One Shift-JIS character (1 or 2 bytes, as given) -> Unicode scalar; 0 when unmapped.
+// Covers CP932 including the NEC special rows, plus our own table for the PC-98
+// codes CP932 leaves open (0x85xx / 0x86xx, e.g. the return-key glyph 0x86BA).
+char32_t ToUnicode(uint8_t lead, uint8_t trail);
+char32_t SingleToUnicode(uint8_t b);
+// Unicode scalar -> Shift-JIS bytes ("" when there is no Shift-JIS form).
+std::string FromUnicode(char32_t c);
+
+// Whole-string conversions. Bytes that cannot be converted become '?' on the way out;
+// on the way in, characters without a Shift-JIS form are dropped and counted.
+std::string ToUtf8(const std::string& sjisText);
+std::string FromUtf8(const std::string& utf8, int* unconvertible = nullptr);
+
+// Append the UTF-8 form of a scalar.
+void AppendUtf8(std::string& out, char32_t c);
+// Decode one UTF-8 scalar from s at pos (advances pos); returns 0xFFFD on bad input.
+char32_t DecodeUtf8(const std::string& s, size_t& pos);
+
+// True when the terminal certainly draws the character two cells wide (East Asian
+// Wide/Fullwidth); false for narrow and ambiguous ones, which the display positions
+// explicitly so that either rendering keeps the layout.
+bool IsCertainlyWide(char32_t c);
+
+}  // namespace sjis

@@ -1,0 +1,34 @@
+// Keys: the wait for one key byte (with the clock and the HELP key alive), key
+// codes and key texts, the programmable-key definitions.
+#pragma once
+#include <cstdint>
+
+#include "ui/text_ops.h"
+
+// Key codes beyond the character bytes.
+enum KeyCode : int {
+  kKeyRollUp = 310, kKeyRollDown = 311, kKeyIns = 312, kKeyDel = 313,
+  kKeyUp = 314, kKeyLeft = 315, kKeyRight = 316, kKeyDown = 317,
+  kKeyHomeClr = 318, kKeyHelp = 319, kKeyShiftHome = 4416,
+  kKeyF1 = 354, kKeyF10 = 363,
+  kKeyShift = 4096, kKeyCtrl = 8192,
+};
+
+// The key texts the menus and fields compare with.
+inline Text KeyText(int code) { return Text{static_cast<char>(code / 256), static_cast<char>(code % 256)}; }
+extern const Text kEnterKeyText;        // 0, 13
+extern const Text kEscKeyText;          // 0, 27
+extern const Text kShiftEnterKeyText;   // 16, 13
+extern const Text kFunctionKeyText;     // 0, 1: any of F1..F10 (the letter follows)
+extern const Text kShiftFunctionKeyText;  // 16, 1
+
+uint8_t WaitKey();
+int ReadKeyCode(int& code, Text& keyText, uint8_t& ch);
+
+void SaveFunctionKeys();
+void RestoreFunctionKeys();
+void DefineProgramKeys();
+
+// The help viewer that the HELP key opens (installed by the application, so that
+// this layer needs nothing of the help subsystem).
+void SetHelpViewer(void (*viewer)(int page));

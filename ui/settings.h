@@ -1,0 +1,33 @@
+// Installation settings, read once at start from the program's own NAME.INI or
+// TAVSET.INI, and the switch of the Japanese input front end.
+#pragma once
+#include <cstdint>
+
+#include "ui/text_ops.h"
+
+struct InstallSettingsRecord {
+  int line0 = 25;                 // LINE0: the line mode at start
+  Text fepName;                   // FEPNAME
+  int32_t fepInt = 0;             // FEPINT: 0 = no front end control
+  uint16_t fepMode[6][10] = {};   // FEPMODE0..5, a row ends at its first 0
+  int printWidth = 96;            // PWIDTH
+  Text printerCode[10];           // PCODE0..9
+  Text childMarker = "CHILDMENU%";  // CHILD + programName
+  Text settingsPath;              // the file that was read (DOS path), "" when none
+  Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
+};
+
+extern InstallSettingsRecord InstallSettings;
+
+// Resets to the defaults and reads the settings file; sets the ColourSlots and the
+// drive mappings (DRIVEA= ... DRIVEZ=, ours) as it goes.
+void ReadInstallSettings();
+// The same from the text of a settings file (for tests and the reader above).
+void ApplyInstallSettings(const std::string& fileText);
+void ResetInstallSettings();
+
+void CheckInputFrontEnd();
+void SetInputMode(int mode);
+// What raises the front end's "interrupt" for one code (the input front end
+// installs it); null: nothing is reached.
+void SetInputModeBackend(void (*raise)(int32_t interrupt, uint16_t code));
