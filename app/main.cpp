@@ -6,9 +6,11 @@
 #include "app/platform_start.h"
 #include "app/start_up.h"
 #include "core/environment.h"
+#include "help/help_viewer.h"
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
 #include "ui/command_line.h"
+#include "ui/keys.h"
 #include "ui/screen_life.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   if (!ReadCommandLine()) return 0;
   ScreenInit();
   InstallExitHandlers();
+  SetHelpViewer(ShowHelp);
   ShowBanner(true);
   LoadEnvironment();
   int selection = 1;

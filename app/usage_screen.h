@@ -1,0 +1,4 @@
+// Main-menu entry E: the usage screen.
+#pragma once
+
+void UsageScreen();

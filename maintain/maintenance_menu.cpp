@@ -1,0 +1,4 @@
+#include "maintain/maintenance_menu.h"
+
+// Not built yet: the entry returns to the main menu at once.
+void MaintenanceMenu() {}

@@ -1,0 +1,4 @@
+// Main-menu entry O: repair and conversion options.
+#pragma once
+
+void OptionJobs();

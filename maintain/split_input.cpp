@@ -1,0 +1,4 @@
+#include "maintain/split_input.h"
+
+// Not built yet: the entry returns to the main menu at once.
+void SplitInput() {}

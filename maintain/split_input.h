@@ -1,0 +1,4 @@
+// Main-menu entry 7: split input, distribution and merge.
+#pragma once
+
+void SplitInput();

@@ -1,0 +1,4 @@
+#include "print/print_menu.h"
+
+// Not built yet: the entry returns to the main menu at once.
+void PrintMenu() {}

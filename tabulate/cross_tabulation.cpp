@@ -1,0 +1,4 @@
+#include "tabulate/cross_tabulation.h"
+
+// Not built yet: the entry returns to the main menu at once.
+void CrossTabulation() {}

@@ -1,0 +1,4 @@
+// Main-menu entry C: cross tabulation.
+#pragma once
+
+void CrossTabulation();

@@ -1,0 +1,4 @@
+// Main-menu entry S: simple tabulation.
+#pragma once
+
+void SimpleTabulation();
