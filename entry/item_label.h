@@ -1,0 +1,7 @@
+// The label of an item as entry, printing, tabulation and export show it.
+#pragma once
+#include "ui/text_ops.h"
+
+// Item number right-aligned in 4 columns, "] ", the name, "･" up to the name width,
+// one blank: nameWidth + 7 columns.
+Text ItemLabel(int item);
