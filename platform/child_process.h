@@ -1,0 +1,17 @@
+// Running another program while tavro waits: the terminal is handed to the child
+// in its normal mode and taken back afterwards.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ChildScreen {
+  int foreground = 7;   // PC colours 0..7 (GRB) for the child's text
+  int background = 0;
+  std::string hint;     // UTF-8 text written before the child starts ("" = none)
+};
+
+// Runs argv (argv[0] looked up on PATH when it has no "/") and waits for it. With
+// waitKey, writes waitPrompt after the child ends and waits for one key. Returns
+// the child's exit status, or -1 when it could not be started.
+int RunChild(const std::vector<std::string>& argv, const ChildScreen& screen, bool waitKey,
+             const std::string& waitPrompt);

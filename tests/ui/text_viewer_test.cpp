@@ -1,0 +1,55 @@
+#include "ui/text_viewer.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "ui_test_support.h"
+
+namespace {
+
+class TextViewerTest : public UiTest {
+ protected:
+  std::vector<Text> Lines(int n) {
+    std::vector<Text> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back("line" + std::to_string(i));
+    return lines;
+  }
+  // The first line shown in the window after the keys (the viewer's top row is 5).
+  std::string TopAfter(int n, const std::string& keys) {
+    Keys(keys + "<DUMP><ESC>");
+    SetScreenDumpPath(dump);
+    std::remove(dump.c_str());
+    TextViewer(10, 5, 30, 10, Lines(n), " T ");
+    std::ifstream in(dump);
+    std::string row;
+    for (int i = 0; i < 5 && std::getline(in, row); ++i) {
+    }
+    SetScreenDumpPath("");
+    return RightTrimmed(row.substr(10));
+  }
+  static std::string RightTrimmed(const std::string& s) {
+    size_t e = s.find_last_not_of(' ');
+    return e == std::string::npos ? "" : s.substr(0, e + 1);
+  }
+  std::string dump = ::testing::TempDir() + "viewer_dump.txt";
+};
+
+TEST_F(TextViewerTest, ScrollsLineByLineWithinTheText) {
+  EXPECT_EQ(TopAfter(7, "<DOWN><ROLLUP>"), "line1");  // 7 lines in 10 rows: nothing scrolls
+  EXPECT_EQ(TopAfter(12, "<DOWN><DOWN>"), "line3");
+  EXPECT_EQ(TopAfter(12, "<DOWN><DOWN><DOWN>"), "line3");
+  EXPECT_EQ(TopAfter(12, "<DOWN><DOWN><UP><UP><UP>"), "line1");
+  EXPECT_EQ(TopAfter(12, "<ROLLUP>"), "line2");  // one line, not a page
+  EXPECT_EQ(TopAfter(12, "<C-X><C-X><C-E>"), "line2");
+}
+
+TEST_F(TextViewerTest, ScreenComesBack) {
+  FillChar(1, 1, 80, 25, 'v');
+  TextScreen before = gScreen;
+  Keys("<DOWN><ESC>");
+  TextViewer(10, 5, 30, 10, Lines(12), " T ");
+  EXPECT_EQ(0, memcmp(before.chars, gScreen.chars, sizeof before.chars));
+  EXPECT_EQ(0, memcmp(before.attrs, gScreen.attrs, sizeof before.attrs));
+}
+
+}  // namespace
