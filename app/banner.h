@@ -1,4 +1,3 @@
-// The title screen frame with the program title and the one-line banner.
+// The banner moved to ui, where every subsystem can redraw it.
 #pragma once
-
-void ShowBanner(bool bigTitle);
+#include "ui/banner.h"

@@ -5,6 +5,7 @@
 #include "app/idle_picture.h"
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/record_io.h"
 #include "core/record_store.h"
 #include "platform/graphics_plane.h"
 #include "platform/heap_arena.h"
@@ -105,6 +106,7 @@ void MainLoop(int& selection) {
     else ClearRows(2, screenRows - 6);
     SetInputMode(5);
     freeSpaceCache = 0;
+    SetRecordSyncEachWrite(true);
     MainMenu(selection, 1);
     RunDriver(selection);
     HeapRelease(mark);

@@ -13,9 +13,9 @@ EnvironmentRecord Environment;
 
 namespace {
 
-Text EnvironmentFilePath() { return programDirectory + programName + ".DEF"; }
-
 Text NormalisedPath(const Text& line) { return line.empty() ? line : CutText(FullPath(line), 80); }
+
+Text DefaultTempPath() { return CutText(programDirectory + "TEMPFILE.$$$", 80); }
 
 void SetDefaults() {
   // The root of the program's drive on the machine; here the root of D:, the folder
@@ -23,14 +23,31 @@ void SetDefaults() {
   Environment.dataDirectory = "D:\\";
   Environment.targetPath.clear();
   Definition.cushionLength = 5;
-  Environment.tempPath = CutText(programDirectory + "TEMPFILE.$$$", 80);
+  Environment.tempPath = DefaultTempPath();
   Environment.entryBackground = 1;
   Definition.separator = ',';
 }
 
 bool IsDecimal(const std::string& s) { return IntValue(s, 1) != kInvalidNumber; }
 
+// The file's lines. A file saved by an editor that ends its lines with LF alone
+// still reads: only when no CR LF occurs at all are lines cut at LF.
+std::vector<std::string> EnvironmentLines(const std::string& bytes) {
+  if (bytes.find("\r\n") != std::string::npos) return SplitCrLfLines(bytes);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
+
+Text EnvironmentFilePath() { return programDirectory + programName + ".DEF"; }
 
 void LoadEnvironment() {
   Definition.title.clear();
@@ -40,7 +57,7 @@ void LoadEnvironment() {
     SetDefaults();
     return;
   }
-  std::vector<std::string> lines = SplitCrLfLines(bytes);
+  std::vector<std::string> lines = EnvironmentLines(bytes);
   // A damaged file (too few lines, no number where one belongs) falls back to the
   // defaults as a whole rather than half.
   if (lines.size() < 6 || !IsDecimal(lines[2]) || !IsDecimal(lines[4]) || lines[5].empty()) {
@@ -49,18 +66,22 @@ void LoadEnvironment() {
   }
   Environment.dataDirectory = NormalisedPath(lines[0]);
   if (Environment.dataDirectory.empty()) Environment.dataDirectory = "D:\\";
+  if (LastChar(Environment.dataDirectory) != '\\') Environment.dataDirectory = CutText(Environment.dataDirectory + "\\", 80);
   Environment.targetPath = NormalisedPath(lines[1]);
-  Definition.cushionLength = static_cast<int16_t>(IntValue(lines[2], 0));
+  // The cushion is held as one text of the record buffer: 255 bytes at most.
+  int32_t cushion = IntValue(lines[2], 0);
+  Definition.cushionLength = static_cast<int16_t>(cushion < 0 ? 0 : cushion > 255 ? 255 : cushion);
   Environment.tempPath = NormalisedPath(lines[3]);
-  if (Environment.tempPath.empty()) Environment.tempPath = CutText(programDirectory + "TEMPFILE.$$$", 80);
-  Environment.entryBackground = static_cast<int16_t>(IntValue(lines[4], 0));
+  if (Environment.tempPath.empty()) Environment.tempPath = DefaultTempPath();
+  Environment.entryBackground = IntValue(lines[4], 0) == 0 ? 0 : 1;
   Definition.separator = static_cast<uint8_t>(lines[5][0]);
 }
 
-void SaveEnvironment() {
+bool SaveEnvironment() {
+  Text path = EnvironmentFilePath();
   if (DriveFreeSpace(programDirectory) < 256) {
     ReportError(15, 'K', "");
-    return;
+    return false;
   }
   std::string out;
   out += Environment.dataDirectory + "\r\n";
@@ -70,8 +91,13 @@ void SaveEnvironment() {
   out += std::to_string(Environment.entryBackground) + "\r\n";
   out += static_cast<char>(Definition.separator);
   out += "\r\n";
-  // A failed write must not pass unnoticed: the target choice would be lost.
-  if (WriteFileSafely(EnvironmentFilePath(), out) != 0) ReportError(7, 'K', EnvironmentFilePath());
+  // Written beside and renamed over the old file, so a failure leaves the old
+  // settings whole; and it is reported, or the target choice would be lost unseen.
+  if (WriteFileSafely(path, out) != 0) {
+    ReportError(7, 'K', path);
+    return false;
+  }
+  return true;
 }
 
 void ReadTitle() {
@@ -79,7 +105,7 @@ void ReadTitle() {
   DosFile f;
   if (DosOpen(Environment.targetPath, kDosRead, f) != 0) return;
   Text line;
-  for (int c; (c = DosGetByte(f)) >= 0 && line.size() < 300;) {
+  for (int c; (c = DosGetByte(f)) >= 0 && line.size() < 81;) {
     if (c == '\r' || c == '\n') break;
     line += static_cast<char>(c);
   }
@@ -96,7 +122,7 @@ bool CheckTarget() {
     return false;
   }
   int status = DriveStatus(path);
-  Text drive = FullPath(path).substr(0, 1);
+  Text drive(1, DriveOf(path));
   if (status > 224) {
     ReportError(2, 'W', drive);
     return false;

@@ -1,5 +1,5 @@
 // The Environment that survives from one run to the next (NAME.DEF beside the
-// program), the target check and the file operations of the maintenance jobs.
+// program) and the check that the target design can be used.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +14,15 @@ struct EnvironmentRecord {
 
 extern EnvironmentRecord Environment;
 
+// programDirectory + programName + ".DEF".
+Text EnvironmentFilePath();
+// Reads NAME.DEF, or sets the defaults when it is missing or damaged; always
+// empties Definition.title.
 void LoadEnvironment();
-void SaveEnvironment();
+// Writes NAME.DEF; false (and the reason shown) when it could not be written.
+bool SaveEnvironment();
+// Line 1 of the target NAME.DSN into Definition.title (at most 80 bytes).
 void ReadTitle();
+// The target is set, its drive is ready and writable and the file exists; on
+// success the title is read. Reports why not.
 bool CheckTarget();

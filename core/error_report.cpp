@@ -2,6 +2,7 @@
 
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/file_ops.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -45,7 +46,7 @@ void ReportError(int number, char mode, const Text& insert) {
 
 bool CheckWorkDrive() {
   const Text& path = Environment.tempPath;
-  Text drive = path.substr(0, 1);
+  Text drive(1, DriveOf(path));
   int status = DriveStatus(path);
   if (status > 224) {
     ReportError(19, 'W', drive + " ﾄﾞﾗｲﾌﾞ未準備");
@@ -60,8 +61,7 @@ bool CheckWorkDrive() {
     return false;
   }
   Text full = FullPath(path);
-  int slash = FindLast("\\", full);
-  Text dir = slash > 0 ? full.substr(0, slash) : full;
+  Text dir = DirectoryPart(full);
   if (!DirExists(dir)) {
     ReportError(19, 'W', dir + " ﾃﾞｨﾚｸﾄﾘなし");
     return false;

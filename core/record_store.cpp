@@ -1,4 +1,201 @@
 #include "core/record_store.h"
 
+#include <algorithm>
+
+#include "core/definition.h"
+#include "core/error_report.h"
+#include "core/file_set_swap.h"
+#include "core/record_io.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/window_stack.h"
+
 int32_t recordCount = 0;
 int64_t freeSpaceCache = 0;
+
+namespace {
+
+Text DriveLetter(const Text& path) { return Text(1, DriveOf(path)); }
+
+// The chain holds at most 255 asterisks; a negative length means none.
+int CushionOf(int16_t length) { return std::clamp<int>(length, 0, 255); }
+
+// The bytes of the line: items 1..N each followed by the separator, the cushion,
+// CR and LF.
+std::string RecordLineBytes(const ChainArray& buffer, int n, char separator, int cushion) {
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    line += GetChainText(buffer[i]);
+    line += separator;
+  }
+  line.append(static_cast<size_t>(cushion), '*');
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+void OpenRecordStore(bool& success) {
+  // The answer and pointer files of an interrupted swap are put right before
+  // anything is read from them.
+  FinishInterruptedSwap(FileSet.answerPath);
+  success = OpenRecordFiles(FileSet.pointerPath, FileSet.answerPath) == 0;
+}
+
+void CloseRecordStore() { CloseRecordFiles(); }
+
+void CountRecords() {
+  DosFile f;
+  if (DosOpen(FileSet.pointerPath, kDosRead, f) != 0) {
+    recordCount = 0;
+    return;
+  }
+  int64_t size = DosFileSize(f);
+  DosClose(f);
+  recordCount = static_cast<int32_t>(std::clamp<int64_t>(size / 4, 0, INT32_MAX));
+}
+
+void ReadRecord(ChainArray& buffer, int32_t id, int32_t& length, int& status) {
+  ReadRecordLine(buffer, id, Definition.itemCount, Definition.separator, length, status);
+}
+
+void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success) {
+  success = true;
+  int shape = CursorShape();
+  SetCursorShape(0);
+  SaveRect(30, 11, 52, 13);
+  OpenWindow(30, 11, 52, 13, "", "", 1);
+  PushPanel(30, 11, 52, 13);
+  PutText(32, 12, "データ読み込み中");
+
+  CountRecords();
+  if (id < 1) id = 1;
+  const int n = Definition.itemCount;
+  if (id > recordCount) {
+    id = recordCount + 1;
+    length = 0;
+    bool ok = true;
+    for (int i = 1; i <= n && ok; ++i) SetChainText(buffer[i], "", ok);
+    if (ok) SetChainText(buffer[n + 1], RepeatChar(CushionOf(Definition.cushionLength), '*'), ok);
+    if (!ok) {
+      ReportError(13, 'K', "データを読み込めません。");
+      success = false;
+    }
+  } else {
+    bool opened;
+    OpenRecordStore(opened);
+    if (!opened) {
+      ReportError(9, 'K', "");
+      success = false;
+    } else {
+      int status;
+      ReadRecord(buffer, id, length, status);
+      if (status == 1) ReportError(14, 'K', "");
+      else if (status == 2) ReportError(13, 'K', "データを読み込めません。");
+      else if (status != 0) ReportError(11, 'K', std::to_string(status));
+      if (status != 0) success = false;
+    }
+  }
+
+  CloseRecordStore();
+  PopPanel();
+  RepaintPanels();
+  RestoreRect();
+  SetCursorShape(shape);
+}
+
+void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+  success = false;
+  if (!RecordFilesOpen()) return;
+  // Entries are added one at a time: an id past the end would leave a gap of
+  // entries pointing nowhere.
+  const int32_t entries = PointerEntries();
+  if (id < 1 || id > entries + 1) return;
+  if (freeSpaceCache == 0) freeSpaceCache = DriveFreeSpace(FileSet.answerPath);
+
+  const int n = Definition.itemCount;
+  const char sep = static_cast<char>(Definition.separator);
+  int64_t total = 0;
+  for (int i = 1; i <= n; ++i) total += static_cast<int64_t>(GetChainText(buffer[i]).size()) + 1;
+
+  bool ok = true;
+  if (total < length) {
+    // In place: the cushion takes up what the items leave of the old line, so the
+    // line keeps its exact length.
+    int64_t pad = length - total - 1;
+    SetChainText(buffer[n + 1], RepeatChar(static_cast<int>(std::min<int64_t>(pad, 255)), '*'), ok);
+    if (!ok) {
+      ReportError(13, 'W', "");
+      return;
+    }
+    std::string line = RecordLineBytes(buffer, n, sep, 0);
+    line.insert(line.size() - 2, static_cast<size_t>(pad), '*');
+    int32_t offset;
+    int err = ReadPointerEntry(id, offset);
+    if (err) {
+      ReportError(11, 'K', std::to_string(err));
+      return;
+    }
+    if (WriteAnswerBytes(offset, line) != 0) {
+      ReportError(7, 'K', FileSet.answerPath);
+      return;
+    }
+    success = true;
+    return;
+  }
+
+  const int cushion = CushionOf(Definition.cushionLength);
+  total += cushion + 2;
+  if (total > freeSpaceCache) {
+    ReportError(16, 'K', DriveLetter(FileSet.answerPath));
+    return;
+  }
+  SetChainText(buffer[n + 1], RepeatChar(cushion, '*'), ok);
+  if (!ok) {
+    ReportError(13, 'W', "");
+    return;
+  }
+  freeSpaceCache -= total;
+
+  const bool existing = id <= entries;
+  int32_t oldOffset = 0;
+  if (existing) {
+    if (int err = ReadPointerEntry(id, oldOffset)) {
+      ReportError(11, 'K', std::to_string(err));
+      return;
+    }
+  }
+  const bool mark = existing && length > 4 && oldOffset >= 0 && oldOffset + 4 <= AnswerFileSize();
+  // The order keeps the record readable whatever moment a crash picks: the new
+  // line is on the disk before the pointer leads to it, and the pointer leads to
+  // it before the old line is marked as garbage.
+  std::string line = RecordLineBytes(buffer, n, sep, cushion);
+  int32_t newOffset;
+  if (AppendAnswerLine(line, newOffset) != 0) {
+    ReportError(7, 'K', FileSet.answerPath);
+    return;
+  }
+  if (WritePointerEntry(id, newOffset) != 0) {
+    ReportError(7, 'K', FileSet.pointerPath);
+    return;
+  }
+  length = static_cast<int32_t>(line.size() - 1);  // the record now lives in its new line
+  if (mark && WriteAnswerBytes(oldOffset, kGarbageMark) != 0) {
+    ReportError(7, 'K', FileSet.answerPath);
+    return;
+  }
+  success = true;
+}
+
+void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+  OpenRecordStore(success);
+  if (!success) {
+    ReportError(9, 'K', "");
+    return;
+  }
+  WriteRecord(buffer, id, length, success);
+  CloseRecordStore();
+}

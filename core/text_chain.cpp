@@ -1,5 +1,6 @@
 #include "core/text_chain.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/heap_arena.h"
@@ -30,7 +31,9 @@ void SetChainText(TextChain& chain, const Text& text, bool& success) {
     success = false;
     return;
   }
-  Text rest = text.size() > 255 ? text.substr(0, 255) : text;
+  // A chain holds at most 255 bytes, cut where no character is split.
+  const Text cut = text.size() > 255 ? CutText(text, 255) : Text();
+  const Text& rest = text.size() > 255 ? cut : text;
   if (!chain.head) {
     chain.head = NewChunk();
     if (!chain.head) {

@@ -1,4 +1,24 @@
 // The help viewer: the page of the current screen, opened by the HELP key.
+// The help file is found, its header read and each page loaded afresh every time;
+// nothing stays open between calls.
 #pragma once
+#include "help/help_file.h"
+#include "ui/text_ops.h"
 
+// Opens the viewer on `page` and returns when the user leaves it, with the screen
+// under it put back. Page 0 (no help for this screen) or a page the file does not
+// hold does nothing.
 void ShowHelp(int page);
+
+// The help file's DOS path: programName + ".HLP" in homeDir when it is there, else
+// the same name in programDirectory (whether or not it exists).
+Text HelpFileName();
+
+// Finds the help file and reads its page table. Tells the user (one second) when
+// the file is missing or its header is broken, and returns false then.
+bool OpenHelpIndex(HelpIndex& index);
+
+// Reads page `page` of the file OpenHelpIndex opened into the line slots. False
+// when the file no longer holds the page the table promised; the slots then hold
+// what could be read.
+bool LoadHelpPage(int page, const HelpIndex& index, HelpPage& lines);

@@ -234,6 +234,16 @@ int DosTruncate(DosFile& f) {
   return 0;
 }
 
+int DosFlushBuffers(DosFile& f) {
+  if (!f.fp) return 6;
+  if (f.lastWasWrite && std::fflush(f.fp) != 0) {
+    int err = DosErrorOf(errno, IoDirection::kWrite);
+    Remember(f, err);
+    return err;
+  }
+  return 0;
+}
+
 int DosFlush(DosFile& f) {
   if (!f.fp) return 6;
   if (f.lastWasWrite && std::fflush(f.fp) != 0) {

@@ -33,6 +33,9 @@ int64_t DosTell(DosFile& f);
 int64_t DosFileSize(DosFile& f);
 int DosTruncate(DosFile& f);   // cut the file at the current position
 int DosFlush(DosFile& f);      // flush and fsync: the bytes are on the disk when this returns 0
+// Flush the buffer to the operating system only: the bytes survive the program's
+// end (even a kill) but not a power cut. For bulk jobs that sync once at the end.
+int DosFlushBuffers(DosFile& f);
 // One byte; -1 at end of file or on error (f.lastError tells which).
 int DosGetByte(DosFile& f);
 

@@ -157,6 +157,17 @@ std::string TakePendingKeys() {
   return out;
 }
 
+std::string TakePendingText() {
+  std::string out;
+  while (!gBuffer.empty() && gBuffer.front().byte >= 0x20) {
+    uint8_t b = PollKey();
+    out += static_cast<char>(b);
+    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (lead && !gBuffer.empty()) out += static_cast<char>(PollKey());
+  }
+  return out;
+}
+
 bool KeyWaiting() {
   if (gBuffer.empty() && !gScript) PumpTerminal(0);
   return !gBuffer.empty();

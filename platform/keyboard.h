@@ -26,6 +26,10 @@ uint8_t ReadRawKey();
 bool WaitForKeyInput(int timeoutMs);
 // Everything waiting in the buffer, in order.
 std::string TakePendingKeys();
+// The text waiting at the front of the buffer: bytes up to the first control byte
+// (a control key, or the start of a redefined key's bytes), double-byte characters
+// whole. The keys after it stay in the buffer.
+std::string TakePendingText();
 bool KeyWaiting();
 
 // Scan code and shift state of the key whose byte was read last.

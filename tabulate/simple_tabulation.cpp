@@ -1,4 +1,64 @@
 #include "tabulate/simple_tabulation.h"
 
-// Not built yet: the entry returns to the main menu at once.
-void SimpleTabulation() {}
+#include "core/design_file.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/record_store.h"
+#include "tabulate/char_methods.h"
+#include "tabulate/numeric_methods.h"
+#include "tabulate/simple_setup.h"
+#include "tabulate/tabulation_setup.h"
+#include "ui/key_guide.h"
+#include "ui/panels.h"
+#include "ui/printer_output.h"
+#include "ui/screen.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
+  switch (settings.method) {
+    case MethodSplit: TabulateSplit(selection); break;
+    case MethodRank: TabulateRank(selection); break;
+    case MethodRaw: TabulateRaw(selection); break;
+    case MethodClass: TabulateClasses(selection, settings); break;
+    case MethodMean: TabulateMean(selection, settings); break;
+    default: break;
+  }
+}
+
+void RunSimpleTabulation() {
+  LoadDesign();
+  // LoadDesign has said why when it empties the target.
+  if (Environment.targetPath.empty()) return;
+  PutText(7, 5, "基礎的な単純集計を行います。");
+  if (!CheckWorkDrive()) return;
+  MethodSettings settings;
+  ItemSelection selection;
+  if (!ChooseMethod(settings) || !ChooseRange() || !ChooseOutput() || !ChooseItems(selection) || !ConfirmStart())
+    return;
+  // With no records the range is 0 to 0: there is nothing to read, and nothing
+  // must be written as if it had been tabulated.
+  if (recordCount < 1) {
+    ReportError(10, 'W', "");
+    return;
+  }
+  if (OutputToPrinter() && !PrinterCheck()) {
+    PrinterClose();
+    return;
+  }
+  helpPage = 39;
+  RunMethod(selection, settings);
+  if (OutputToPrinter()) PrinterClose();
+}
+
+}  // namespace
+
+void SimpleTabulation() {
+  helpPage = 39;
+  ClearRows(2, screenRows - 2);
+  OpenWindow(6, 4, 74, screenRows - 3, " 単 純 集 計 ", "", 1);
+  PushPanel(6, 4, 74, screenRows - 3);
+  RunSimpleTabulation();
+  PopPanel();
+}

@@ -6,7 +6,7 @@
 #include "ui/screen.h"
 
 namespace {
-InputFilter gFilter = nullptr;
+const InputFieldHook* gHook = nullptr;
 
 const Text kAlwaysExit = Text("\0\x0D\xFF\0\x1B\xFF", 6);
 
@@ -23,7 +23,7 @@ bool KeyTextIn(const Text& keyText, const Text& list) {
 }
 }  // namespace
 
-void SetInputFilter(InputFilter filter) { gFilter = filter; }
+void SetInputFieldHook(const InputFieldHook* hook) { gHook = hook; }
 
 Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, const Text& exitKeys, Text& keyResult) {
   Text text = initial;
@@ -38,22 +38,57 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
   if (cursorPos > maxLen) cursorPos = maxLen;
   if (ByteClass(text, cursorPos) == 2) --cursorPos;
   SetCursorShape(insertMode ? 1 : 4);
-  for (;;) {
+  // Typed text goes in at the cursor; in overwrite mode it replaces as many bytes,
+  // and a double-byte character cut in half leaves a space.
+  auto insertTyped = [&](const Text& typed) {
+    int n = static_cast<int>(typed.size());
+    if (!insertMode) {
+      int cls = ByteClass(text, cursorPos + n);
+      if (cursorPos <= static_cast<int>(text.size())) text.erase(cursorPos - 1, n);
+      if (cls == 2 && cursorPos <= static_cast<int>(text.size())) {
+        text.erase(cursorPos - 1, 1);
+        text.insert(cursorPos - 1, " ");
+      }
+    }
+    if (cursorPos - 1 > static_cast<int>(text.size())) text.resize(cursorPos - 1, ' ');
+    text.insert(cursorPos - 1, typed);
+    cursorPos += n;
+    cursorPos = ClampCursor(text, cursorPos, maxLen);
+  };
+  auto cutToField = [&] {
     if (static_cast<int>(text.size()) > maxLen)
       text.resize(ByteClass(text, maxLen) == 1 ? maxLen - 1 : maxLen);
+  };
+  const InputFieldHook* hook = gHook && gHook->open(x, y, maxLen) ? gHook : nullptr;
+  for (;;) {
+    cutToField();
     Text shown = text;
     shown.resize(static_cast<size_t>(maxLen), ' ');
     PutText(x, y, shown);
-    GotoXY(x + cursorPos - 1, y);
+    GotoXY(hook ? hook->draw(x, y, maxLen, text, cursorPos) : x + cursorPos - 1, y);
     int code;
     Text keyText;
     uint8_t ch;
     ReadKeyCode(code, keyText, ch);
+    // What was typed with a character runs on while it is text (a double-byte
+    // character's second byte, a string from the desktop's input method); a key
+    // typed right after it (RETURN bunched with the last letter over a slow line)
+    // stays in the buffer for the next pass instead of landing in the text.
+    Text ahead = ch >= 32 ? TakePendingText() : TakePendingKeys();
+    if (hook) {
+      Text commit;
+      bool taken = hook->key(code, ch, Text(1, static_cast<char>(ch)) + ahead, commit);
+      if (!commit.empty()) {
+        insertTyped(commit);
+        cutToField();
+      }
+      if (taken) continue;
+    }
     if (KeyTextIn(keyText, exits)) {
-      keyResult = keyText + TakePendingKeys();
+      keyResult = keyText + ahead;
       break;
     }
-    Text typed = Text(1, static_cast<char>(ch)) + TakePendingKeys();
+    Text typed = Text(1, static_cast<char>(ch)) + ahead;
     len = static_cast<int>(text.size());
     switch (code) {
       case kKeyRight:
@@ -89,23 +124,16 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
       default: break;
     }
     if (ch < 32) continue;
-    if (gFilter) {
-      typed = gFilter(typed, code);
-      if (typed.empty()) continue;
-    }
-    int n = static_cast<int>(typed.size());
-    if (!insertMode) {
-      int cls = ByteClass(text, cursorPos + n);
-      if (cursorPos <= static_cast<int>(text.size())) text.erase(cursorPos - 1, n);
-      if (cls == 2 && cursorPos <= static_cast<int>(text.size())) {
-        text.erase(cursorPos - 1, 1);
-        text.insert(cursorPos - 1, " ");
-      }
-    }
-    if (cursorPos - 1 > static_cast<int>(text.size())) text.resize(cursorPos - 1, ' ');
-    text.insert(cursorPos - 1, typed);
-    cursorPos += n;
-    cursorPos = ClampCursor(text, cursorPos, maxLen);
+    insertTyped(typed);
+  }
+  if (hook) {
+    // The screen still shows the run the front end has just committed: draw the
+    // field as it ends.
+    cutToField();
+    Text shown = text;
+    shown.resize(static_cast<size_t>(maxLen), ' ');
+    PutText(x, y, shown);
+    hook->close();
   }
   return Trim(text, true);
 }

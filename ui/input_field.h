@@ -7,8 +7,21 @@
 // what was typed ahead. Returns the text without trailing spaces.
 Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, const Text& exitKeys, Text& keyResult);
 
-// Where a caller hooks in per-field behaviour (the input front end of data entry):
-// each typed run passes through the filter before it is inserted; the filter may
-// change it (conversion) or empty it. Null: no filter.
-using InputFilter = Text (*)(const Text& typed, int code);
-void SetInputFilter(InputFilter filter);
+// Where the input front end comes in while one of its modes is on: it sees every
+// key of the field first, keeps the text it is composing (shown after the cursor)
+// and hands what it commits to the field, which inserts it like typed text (so
+// maxLen and overwrite mode hold). Null: the field is the plain editor.
+struct InputFieldHook {
+  // The field opens at (x, y), maxLen bytes wide. False: this field goes without
+  // the hook (a field opened while another has it, e.g. from the help viewer).
+  bool (*open)(int x, int y, int maxLen);
+  // One key: its code, character, and typed = the character and what was typed
+  // ahead with it. True: the hook took the key and the field only inserts commit.
+  // False: the field inserts commit and then handles the key as usual.
+  bool (*key)(int code, uint8_t ch, const Text& typed, Text& commit);
+  // After the field drew its text: draws what the hook holds pending at cursorPos
+  // and returns the column the cursor goes to.
+  int (*draw)(int x, int y, int maxLen, const Text& text, int cursorPos);
+  void (*close)();
+};
+void SetInputFieldHook(const InputFieldHook* hook);

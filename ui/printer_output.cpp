@@ -1,8 +1,198 @@
 #include "ui/printer_output.h"
 
-// Not built yet: nothing reaches a printer.
-bool PrinterOut(const Text&) { return true; }
-bool PrintText(const Text&) { return true; }
-uint16_t JisOf(uint8_t, uint8_t) { return 0; }
-bool PrinterCheck() { return true; }
-void PrinterClose() {}
+#include <poll.h>
+#include <time.h>
+
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/printer_sink.h"
+#include "platform/sjis.h"
+#include "ui/program_paths.h"
+#include "ui/screen.h"
+#include "ui/settings.h"
+
+namespace {
+
+// The sink of the printout in progress: opened by its first byte, closed by
+// PrinterClose.
+std::unique_ptr<PrinterSink> gSink;
+// The user left a wait with ESC: the rest of this printout is not sent (the
+// closing string that printing sends after an ESC would only wait again).
+bool gGivenUp = false;
+
+// How long a sink may stay busy before it counts as not ready and the keyboard
+// is looked at. A pipe's command takes a moment to read what it was given; a key
+// script's next key must not be taken by a wait that a person would never see.
+constexpr int kGraceMs = 500;
+// The same at the end of a printout, while a command finishes its job.
+constexpr int kCloseGraceMs = 3000;
+constexpr int kSinkPollMs = 50;
+constexpr int kKeyPollMs = 50;
+
+// Real time, also when the program's clock is virtual (headless): the sinks live
+// in the real world.
+int64_t RealMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void RealSleep(int ms) { poll(nullptr, 0, ms); }
+
+// The wait for a sink that is not ready: the screen stays alive (the clock, the
+// blinking notice) and ESC gives up.
+struct SinkWait {
+  int64_t start = RealMs();
+  int graceMs = kGraceMs;
+
+  // Waits a little through wait(ms). False when the user pressed ESC.
+  template <class Wait>
+  bool Step(Wait wait) {
+    if (RealMs() - start < graceMs) {
+      wait(kSinkPollMs / 2);
+      return true;
+    }
+    if (!clockOff) ShowClock();
+    RefreshScreen(true);
+    wait(kSinkPollMs);
+    // A blocking wait with a short time-out: it also hands a key script's next
+    // key over, so that a script can give up the wait as a person would.
+    if (WaitForKeyInput(kKeyPollMs)) {
+      std::string keys = TakePendingKeys();
+      if (keys.find('\x1B') != std::string::npos) return false;
+    }
+    return true;
+  }
+};
+
+PrinterCodes CodesOfSettings() {
+  PrinterCodes c;
+  for (int i = 0; i < 10; ++i) c.code[i] = InstallSettings.printerCode[i];
+  c.printWidth = InstallSettings.printWidth;
+  return c;
+}
+
+// The PRINTER= setting, or the file PRINTER.OUT beside the program.
+bool SinkName(PrinterSinkName& name) {
+  Text value = InstallSettings.printerSink;
+  if (Trim(value, false).empty()) value = programDirectory + "PRINTER.OUT";
+  return ParsePrinterSink(value, name);
+}
+
+bool GiveUp() {
+  gGivenUp = true;
+  return false;
+}
+
+// Opens the sink of this printout, waiting while it cannot be opened.
+bool EnsureSink() {
+  if (gGivenUp) return false;
+  SinkWait w;
+  while (!gSink) {
+    PrinterSinkName name;
+    if (SinkName(name)) gSink = OpenPrinterSink(name, CodesOfSettings(), nullptr);
+    if (gSink) break;
+    if (!w.Step(RealSleep)) return GiveUp();
+  }
+  return true;
+}
+
+// Waits until the sink has passed on everything it took.
+bool WaitDrained() {
+  SinkWait w;
+  while (!gSink->Drained()) {
+    if (!w.Step(RealSleep)) return GiveUp();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrinterOut(const Text& codes) {
+  if (codes.empty()) return !gGivenUp;
+  if (!EnsureSink()) return false;
+  size_t done = 0;
+  SinkWait w;
+  while (done < codes.size()) {
+    size_t k = gSink->Write(codes.data() + done, codes.size() - done);
+    done += k;
+    if (k > 0) {
+      w = SinkWait{};  // a sink that moves is not "not ready"
+      continue;
+    }
+    if (!w.Step([](int ms) { gSink->WaitWritable(ms); })) return GiveUp();
+  }
+  return true;
+}
+
+bool PrintText(const Text& text) {
+  const Text& on = InstallSettings.printerCode[1];
+  const Text& off = InstallSettings.printerCode[2];
+  // The bytes of the whole text go out in one piece: the same stream, far fewer
+  // writes.
+  Text bytes;
+  bool doubleMode = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (!sjis::IsLead(b)) {
+      if (doubleMode) {
+        bytes += off;
+        doubleMode = false;
+      }
+      bytes += static_cast<char>(b);
+      continue;
+    }
+    // A lead byte with nothing after it is half a character: the printer would
+    // take the next byte of the stream as its second half, so it is left out.
+    if (i + 1 >= text.size()) break;
+    if (!doubleMode) {
+      bytes += on;
+      doubleMode = true;
+    }
+    uint16_t jis = JisOf(b, static_cast<uint8_t>(text[i + 1]));
+    bytes += static_cast<char>(jis >> 8);
+    bytes += static_cast<char>(jis & 0xFF);
+    ++i;
+  }
+  // Every text leaves the printer in single-byte mode, so the line end or text
+  // sent next never prints as double-byte characters.
+  if (doubleMode) bytes += off;
+  return PrinterOut(bytes);
+}
+
+uint16_t JisOf(uint8_t lead, uint8_t trail) { return sjis::ToJis(lead, trail); }
+
+bool PrinterCheck() {
+  // A new printout starts here: the user is asked to wait for the printer again.
+  gGivenUp = false;
+  const int y = screenRows;
+  SaveToBackPage(1, y, 80, y);
+  FillChar(1, y, 80, y, 0);
+  FillAttr(1, y, 80, y, 227);
+  PutText(5, y, "プリンターチェック");
+  bool ok = EnsureSink() && PrinterOut(InstallSettings.printerCode[0]) && WaitDrained();
+  RestoreFromBackPage(1, y, 80, y);
+  return ok;
+}
+
+void PrinterClose() {
+  if (gSink) {
+    if (gGivenUp) {
+      gSink->Abandon();
+      gSink->EndOutput();
+    } else {
+      gSink->EndOutput();
+      SinkWait w;
+      w.graceMs = kCloseGraceMs;
+      // Everything was sent: ESC only stops the waiting, the command finishes
+      // its job by itself.
+      while (!gSink->Finished(0)) {
+        if (!w.Step([](int ms) { gSink->Finished(ms); })) break;
+      }
+    }
+    gSink.reset();
+  }
+  gGivenUp = false;
+}

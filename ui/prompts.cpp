@@ -32,7 +32,7 @@ bool AskKeyOpen() { return gBoxOpen; }
 void AskKey(const Text& message, char& mode) {
   int cx = WhereX(), cy = WhereY(), shape = CursorShape();
   int r = BoxRow();
-  Text msg = message.size() > 80 ? message.substr(0, 80) : message;
+  Text msg = CutText(message, 80);
   if (!gBoxOpen) SaveToBackPage(3, r - 1, 77, r + 2);
   else RemoveBoxPanel(r);  // the standing box is drawn over; its panel goes with it
   OpenWindow(5, r, 76, r + 2, "", "", 1);

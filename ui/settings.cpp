@@ -7,6 +7,7 @@
 #include "platform/dos_paths.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
+#include "ui/input_front_end.h"
 #include "ui/program_paths.h"
 #include "ui/screen.h"
 
@@ -62,6 +63,18 @@ Text RawValue(const Text& raw) {
   return Trim(t.substr(eq + 1), false);
 }
 
+// PRINTER=: as RawValue, but a value in double quotes is taken whole up to the
+// last quote of the line, so that a command can hold a ";" (which otherwise
+// starts a comment).
+Text PrinterValue(const Text& raw) {
+  size_t eq = raw.find('=');
+  if (eq == Text::npos) return {};
+  Text v = Trim(raw.substr(eq + 1), false);
+  size_t close = v.rfind('"');
+  if (!v.empty() && v[0] == '"' && close > 0) return Trim(v.substr(1, close - 1), false);
+  return RawValue(raw);
+}
+
 void ApplyLine(const Text& raw) {
   if (!raw.empty() && raw[0] == ';') return;
   Text line = Trim(ChangeCase(raw, 0), false);
@@ -94,6 +107,11 @@ void ApplyLine(const Text& raw) {
       for (size_t slash; k < 10 && (slash = rest.find('/')) != Text::npos; rest.erase(0, slash + 1))
         s.fepMode[index][k++] = static_cast<uint16_t>(HexValue(rest.substr(0, slash)) & 0xFFFF);
     }
+  } else if (StartsWith(line, "FEPCMD")) {
+    int index = line.size() > 6 ? line[6] - '0' : -1;
+    if (index >= 0 && index <= 5) s.fepCommand[index] = RawValue(raw);
+  } else if (StartsWith(line, "FEPDIC")) {
+    s.fepDictionary = RawValue(raw);
   } else if (StartsWith(line, "PWIDTH")) {
     s.printWidth = IntValue(value, 0);
   } else if (StartsWith(line, "PCODE")) {
@@ -102,7 +120,7 @@ void ApplyLine(const Text& raw) {
   } else if (StartsWith(line, ("CHILD" + programName).c_str())) {
     s.childMarker = CutText(value, 16);
   } else if (StartsWith(line, "PRINTER")) {
-    s.printerSink = RawValue(raw);
+    s.printerSink = PrinterValue(raw);
   } else if (StartsWith(line, "DRIVE") && line.size() > 5 && line[5] >= 'A' && line[5] <= 'Z' &&
              Trim(line.substr(6, eq - 6), false).empty()) {
     SetDriveMapping(line[5], RawValue(raw));
@@ -124,6 +142,7 @@ void ResetInstallSettings() {
   uint8_t RU = static_cast<uint8_t>(N - 2 * k + 12), V = static_cast<uint8_t>(N + 16);
   const uint8_t defaults[14] = {N, RU, N, V, U, N, R, U, 0, 0, 0, N, 0, 0};
   for (int i = 0; i < 14; ++i) colourSlot[i] = defaults[i];
+  ResetInputFrontEnd();
 }
 
 void ApplyInstallSettings(const std::string& fileText) {
@@ -160,14 +179,23 @@ void SetInputModeBackend(void (*raise)(int32_t, uint16_t)) { gRaise = raise; }
 
 void CheckInputFrontEnd() {
   if (InstallSettings.fepInt == 0) return;
-  // No resident converter can be reached from here: unless one is installed behind
-  // SetInputMode, the front end may well be absent, so ask as for a missing one.
-  if (!gRaise) {
+  // No interrupt vectors to compare here: the front end is there when ours is
+  // named, when a switch command's program is found, or when a backend for the
+  // codes is installed; otherwise it may well be absent, so ask.
+  Text notice;
+  bool present = InputFrontEndPresent(notice) || gRaise != nullptr;
+  bool wrote = !present || !notice.empty();
+  if (!present) {
     GotoXY(1, 1);
     ConsoleWrite("日本語入力は" + InstallSettings.fepName + " ですか ? (y/n) ");
     uint8_t k = ReadRawKey();
     ConsoleWrite("\r\n");
     if (k != 'Y' && k != 'y') InstallSettings.fepInt = 0;
+  } else if (!notice.empty()) {
+    // Ours without a dictionary still types kana; say so once, at start.
+    GotoXY(1, 1);
+    ConsoleWrite(notice + "\r\n");
+    WaitSeconds(2);
   }
   int row = WhereY();
   FillAttr(1, row, 14, row, 67);
@@ -175,6 +203,9 @@ void CheckInputFrontEnd() {
   SetInputMode(0);
   SetInputMode(5);
   PutText(1, row, Text(14, ' '));
+  // The answered question (or the notice) would otherwise stand in the top rows
+  // for the whole run: the screens that follow do not write there.
+  if (wrote && row > 1) FillChar(1, 1, 80, row - 1, 32);
 }
 
 void SetInputMode(int mode) {
@@ -189,4 +220,5 @@ void SetInputMode(int mode) {
       gRaise(InstallSettings.fepInt, code);
     }
   }
+  SwitchInputFrontEnd(mode);
 }

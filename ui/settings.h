@@ -15,6 +15,8 @@ struct InstallSettingsRecord {
   Text childMarker = "CHILDMENU%";  // CHILD + programName
   Text settingsPath;              // the file that was read (DOS path), "" when none
   Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
+  Text fepCommand[6];             // FEPCMD0..5: commands that switch the modes (ours)
+  Text fepDictionary;             // FEPDIC: the converter's dictionaries (ours)
 };
 
 extern InstallSettingsRecord InstallSettings;
@@ -26,8 +28,11 @@ void ReadInstallSettings();
 void ApplyInstallSettings(const std::string& fileText);
 void ResetInstallSettings();
 
+// The start-up check and the mode switch; the front end they drive is in
+// input_front_end.h (FEPNAME=TAVRO: the converter built into tavro; FEPCMDn:
+// commands run for mode n).
 void CheckInputFrontEnd();
 void SetInputMode(int mode);
-// What raises the front end's "interrupt" for one code (the input front end
-// installs it); null: nothing is reached.
+// What raises the front end's "interrupt" for one code of a FEPMODE row (tests
+// install one); null: the codes reach nothing.
 void SetInputModeBackend(void (*raise)(int32_t interrupt, uint16_t code));

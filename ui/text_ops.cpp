@@ -207,21 +207,14 @@ Text IntToText(int64_t value, int width) {
 
 Text RealToText(double value) {
   char buf[64];
+  if (value == 0) value = 0;  // no "-0"
   if (value > -1e9 && value < 1e9) {
     std::snprintf(buf, sizeof buf, "%10.6f", value);
   } else {
-    // Exponent notation in a field of 17: sign, one digit, point, mantissa, E, sign, 4 digits.
-    std::snprintf(buf, sizeof buf, "%.8E", value);
-    Text s = buf;
-    size_t e = s.find('E');
-    if (e != Text::npos) {
-      int exp = std::atoi(s.c_str() + e + 1);
-      char eb[16];
-      std::snprintf(eb, sizeof eb, "E%c%04d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-      s = s.substr(0, e) + eb;
-    }
-    while (s.size() < 17) s.insert(s.begin(), ' ');
-    return Trim(s, false);
+    // Exponent notation in a field of 17: sign or blank, one digit, point, ten
+    // digits, E, exponent sign, two exponent digits (1.2345678900E+09).
+    std::snprintf(buf, sizeof buf, "%17.10E", value);
+    return Trim(buf, false);
   }
   Text s = buf;
   if (s.find('E') == Text::npos) {

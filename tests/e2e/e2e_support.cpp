@@ -41,7 +41,9 @@ bool TavroRun::ScreenHas(size_t dump, const std::string& text) const {
 }
 
 void E2eTest::SetUp() {
-  char tmpl[] = "/tmp/tavro-e2e-XXXXXX";
+  // An 8.3 name: the program's folder then has a DOS name of its own, not an alias
+  // whose number could shift while other runs create folders beside it.
+  char tmpl[] = "/tmp/tvXXXXXX";
   char* d = mkdtemp(tmpl);
   ASSERT_NE(d, nullptr);
   dir = d;

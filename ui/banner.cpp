@@ -1,4 +1,4 @@
-#include "app/banner.h"
+#include "ui/banner.h"
 
 #include "platform/graphics_plane.h"
 #include "ui/panels.h"

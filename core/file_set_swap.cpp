@@ -1,0 +1,100 @@
+#include "core/file_set_swap.h"
+
+#include "core/text_file.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+
+namespace {
+
+const char kHeader[] = "TAVRO SWAP";
+const char kEnd[] = "END";
+
+// The directory part of a full path, with its trailing "\".
+Text DirectoryOf(const Text& full) {
+  int slash = FindLast("\\", full);
+  return slash > 0 ? full.substr(0, slash) : Text();
+}
+
+// Names in the journal's own directory are kept bare, so that the journal still
+// holds when the folder is reached under another drive letter next time.
+Text JournalName(const Text& path, const Text& journalDir) {
+  Text full = FullPath(path);
+  if (!journalDir.empty() && full.size() > journalDir.size() && full.compare(0, journalDir.size(), journalDir) == 0 &&
+      full.find('\\', journalDir.size()) == Text::npos) {
+    return full.substr(journalDir.size());
+  }
+  return full;
+}
+
+Text ResolveName(const Text& name, const Text& journalDir) {
+  bool bare = name.find('\\') == Text::npos && name.find(':') == Text::npos;
+  return bare ? journalDir + name : name;
+}
+
+}  // namespace
+
+Text SwapJournalPath(const Text& setFile) { return SiblingPath(setFile, ".$$J"); }
+
+Text SwapWorkingPath(const Text& target) {
+  Text full = FullPath(target);
+  int slash = FindLast("\\", full);
+  int dot = FindLast(".", full);
+  char letter = dot > slash && dot < static_cast<int>(full.size()) ? full[dot] : '_';
+  return SiblingPath(full, Text(".$$") + letter);
+}
+
+int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps) {
+  Text journal = SwapJournalPath(setFile);
+  Text dir = DirectoryOf(FullPath(journal));
+  std::string bytes = std::string(kHeader) + "\r\n";
+  for (const SwapStep& s : steps) bytes += JournalName(s.fresh, dir) + "|" + JournalName(s.target, dir) + "\r\n";
+  bytes += std::string(kEnd) + "\r\n";
+
+  Text working = SiblingPath(setFile, ".$$K");
+  DosFile f;
+  int err = DosCreate(working, f);
+  if (err) return err;
+  err = DosWrite(f, bytes.data(), bytes.size());
+  if (!err) err = DosFlush(f);
+  int closeErr = DosClose(f);
+  if (!err) err = closeErr;
+  // The rename puts the journal in place whole and syncs the directory with it.
+  if (!err) err = DosReplaceFile(working, journal);
+  if (err) DosDeleteFile(working);
+  return err;
+}
+
+int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps) {
+  if (int err = WriteSwapJournal(setFile, steps)) return err;
+  for (const SwapStep& s : steps)
+    if (int err = DosReplaceFile(s.fresh, s.target)) return err;
+  return DosDeleteFile(SwapJournalPath(setFile));
+}
+
+int FinishInterruptedSwap(const Text& setFile) {
+  Text journal = SwapJournalPath(setFile);
+  if (!FileExists(journal)) return 0;
+  std::string bytes;
+  if (int err = ReadWholeFile(journal, bytes)) return err;
+  std::vector<std::string> lines = SplitCrLfLines(bytes);
+  Text dir = DirectoryOf(FullPath(journal));
+  std::vector<SwapStep> steps;
+  bool whole = lines.size() >= 2 && lines.front() == kHeader && lines.back() == kEnd;
+  for (size_t i = 1; whole && i + 1 < lines.size(); ++i) {
+    size_t bar = lines[i].find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 >= lines[i].size()) {
+      whole = false;
+      break;
+    }
+    steps.push_back({ResolveName(lines[i].substr(0, bar), dir), ResolveName(lines[i].substr(bar + 1), dir)});
+  }
+  // A journal that is not whole cannot come from a swap that started renaming (the
+  // journal is put in place in one step before the first rename): no target was
+  // touched, and it only has to go.
+  if (whole) {
+    for (const SwapStep& s : steps)
+      if (FileExists(s.fresh))
+        if (int err = DosReplaceFile(s.fresh, s.target)) return err;
+  }
+  return DosDeleteFile(journal);
+}

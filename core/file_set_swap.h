@@ -1,0 +1,44 @@
+// Replacing several files of a file set together (clean-up, design change,
+// restore, import, merge): the new files are written complete under working
+// names, a journal beside the set names every rename, the renames follow one by
+// one, and the journal goes last. Whenever a file set is opened,
+// FinishInterruptedSwap looks for a journal: finding one means a swap stopped half
+// way, and since its new files were complete before the journal was written, the
+// renames are finished.
+//
+// The journal is NAME.$$J beside the set's files (Shift-JIS, CR LF lines):
+//   TAVRO SWAP
+//   SAMPLE.$$A|SAMPLE.ANS      one rename per line, new file | target
+//   SAMPLE.$$P|SAMPLE.PTR      (bare names: in the journal's own directory)
+//   END
+// It is written under NAME.$$K, flushed and renamed into place, so it is either
+// there whole or not at all.
+#pragma once
+#include <vector>
+
+#include "ui/text_ops.h"
+
+struct SwapStep {
+  Text fresh;    // the complete new file, on the target's drive
+  Text target;   // the file it replaces (need not exist)
+};
+
+// NAME.$$J beside any file of the set (NAME.DSN, NAME.ANS, ...).
+Text SwapJournalPath(const Text& setFile);
+// A working name for the new copy of a target: NAME.$$A for NAME.ANS, NAME.$$P
+// for NAME.PTR, NAME.$$D for NAME.DSN (the first letter of the extension).
+Text SwapWorkingPath(const Text& target);
+
+// Writes the journal for the steps. 0 or a DOS error code (nothing left behind on
+// error).
+int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps);
+// Journal, renames, journal removed. 0 or a DOS error code. An error before the
+// first rename leaves every target as it was and no journal (the new files stay
+// for the caller to remove); an error during the renames leaves the journal, so
+// that the next opening of the set completes the swap.
+int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps);
+// Finishes an interrupted swap of the set, if its journal is there: every new
+// file still present is renamed over its target, then the journal is removed.
+// 0 (also when there was nothing to do) or the DOS error of a rename that failed;
+// the journal then stays for the next attempt.
+int FinishInterruptedSwap(const Text& setFile);

@@ -1,0 +1,47 @@
+// NAME.ANS and NAME.PTR as files: the two open handles of the record store, with
+// an in-memory window over each so that a record costs one pointer lookup and one
+// line read, and a reader going through the records in order touches the disk
+// once per window, not once per record. No screen here; record_store.h puts the
+// messages around it.
+//
+// NAME.PTR: signed 32-bit little-endian offsets, entry k for RecordId k + 1.
+// NAME.ANS: record lines "item1 sep item2 sep ... itemN sep cushion CR LF".
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/text_chain.h"
+
+constexpr char kGarbageMark[] = "\xBA\xDE\xD0\x24";   // ｺﾞﾐ$ over an abandoned line
+
+// Opens both files for reading and writing, creating either one that is missing
+// (a file whose read-only attribute refuses writing is opened for reading only:
+// readers work, writes fail). 0 or the DOS error code; on error nothing is open.
+int OpenRecordFiles(const Text& pointerPath, const Text& answerPath);
+void CloseRecordFiles();
+// Whether every write reaches the disk before the next one (fsync) or only the
+// operating system (the order still holds against a crash of the program). Bulk
+// jobs switch it off for their run; closing the files syncs them in either case.
+void SetRecordSyncEachWrite(bool on);
+bool RecordFilesOpen();
+int32_t PointerEntries();     // entries of the open NAME.PTR
+int64_t AnswerFileSize();     // bytes of the open NAME.ANS
+
+// Reads record id into slots 1..itemCount + 1 of the buffer (ReadRecord's work).
+// status: 0; 1 the pointer does not lead to the start of a line; 2 the heap ran
+// out; otherwise the DOS error code (100 for an id without a pointer entry).
+// length: bytes of the line up to and including the CR that ends it.
+void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separator, int32_t& length,
+                    int& status);
+
+// The offset stored for record id; 0 or the DOS error code.
+int ReadPointerEntry(int32_t id, int32_t& offset);
+// Writes the line's bytes over the file at offset and flushes them; 0 or error.
+int WriteAnswerBytes(int64_t offset, const std::string& bytes);
+// Appends the line at the end of NAME.ANS so that it starts a line (a file that
+// does not end in LF, left so by a crash or another program, gets CR LF first),
+// and flushes it to the disk. offset: where the line starts. On error the file is
+// cut back to its old size. 0 or the DOS error code.
+int AppendAnswerLine(const std::string& bytes, int32_t& offset);
+// Writes entry id (1..entries + 1) and flushes it; 0 or error.
+int WritePointerEntry(int32_t id, int32_t offset);

@@ -1,0 +1,250 @@
+#include "entry/record_navigation.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "core/definition.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_set_swap.h"
+#include "core/record_io.h"
+#include "core/record_store.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "ui/console.h"
+#include "ui/input_field.h"
+#include "ui/keys.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+constexpr size_t kBlockEntries = 16384;
+
+void OpenDialog(int x1, int y1, int x2, int y2, const Text& title) {
+  SaveRect(x1, y1, x2, y2);
+  OpenWindow(x1, y1, x2, y2, title, "", 1);
+  PushPanel(x1, y1, x2, y2);
+}
+
+void CloseDialog() {
+  PopPanel();
+  RestoreRect();
+  RepaintPanels();
+}
+
+int Fail(DosFile& f, int err) {
+  if (f.fp) DosClose(f);
+  return err;
+}
+
+// Copies `count` entries from one file's current position to the other's.
+int CopyEntries(DosFile& from, DosFile& to, int64_t count) {
+  std::vector<int32_t> block(kBlockEntries);
+  while (count > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(count, kBlockEntries));
+    size_t got = 0;
+    if (int err = DosRead(from, block.data(), want * 4, &got)) return err;
+    if (got != want * 4) return 100;
+    if (int err = DosWrite(to, block.data(), want * 4)) return err;
+    count -= static_cast<int64_t>(want);
+  }
+  return 0;
+}
+
+// NAME.PTR rebuilt in the work file: the entries before `before` (0-based), `zeros`
+// empty entries, then the rest without entry `skip` (-1: none).
+int BuildPointerTable(int32_t before, int32_t zeros, int32_t skip, Text& failedPath) {
+  DosFile ptr, temp;
+  failedPath = FileSet.pointerPath;
+  if (int err = DosOpen(FileSet.pointerPath, kDosRead, ptr)) return err;
+  int64_t entries = DosFileSize(ptr) / 4;
+  failedPath = Environment.tempPath;
+  if (int err = DosCreate(Environment.tempPath, temp)) return Fail(ptr, err);
+  int64_t head = skip >= 0 ? skip : before;
+  int err = CopyEntries(ptr, temp, head);
+  if (!err && zeros > 0) {
+    std::vector<int32_t> none(static_cast<size_t>(zeros), 0);
+    err = DosWrite(temp, none.data(), none.size() * 4);
+  }
+  if (!err && skip >= 0) err = DosSeek(ptr, (static_cast<int64_t>(skip) + 1) * 4);
+  if (!err) err = CopyEntries(ptr, temp, entries - head - (skip >= 0 ? 1 : 0));
+  DosClose(ptr);
+  int closeErr = DosClose(temp);
+  return err ? err : closeErr;
+}
+
+// The table of the work file put in place of NAME.PTR: copied beside it, flushed
+// and renamed over it, so that NAME.PTR is always either the old table or the new
+// one, never half of either (the work file may lie on another drive, where no
+// rename reaches).
+int ReplacePointerFile(Text& failedPath) {
+  Text fresh = SwapWorkingPath(FileSet.pointerPath);
+  DosFile temp, out;
+  failedPath = Environment.tempPath;
+  if (int err = DosOpen(Environment.tempPath, kDosRead, temp)) return err;
+  int64_t entries = DosFileSize(temp) / 4;
+  failedPath = FileSet.pointerPath;
+  if (int err = DosCreate(fresh, out)) return Fail(temp, err);
+  int err = CopyEntries(temp, out, entries);
+  DosClose(temp);
+  if (!err) err = DosFlush(out);
+  int closeErr = DosClose(out);
+  if (!err) err = closeErr;
+  if (!err) err = DosReplaceFile(fresh, FileSet.pointerPath);
+  if (err) DosDeleteFile(fresh);
+  return err;
+}
+
+// Appends `count` empty records to NAME.ANS and writes their offsets into the work
+// file's entries from `first` (0-based) on. On error NAME.ANS is cut back to its
+// old size.
+int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
+  DosFile ans, temp;
+  failedPath = FileSet.answerPath;
+  if (int err = DosOpen(FileSet.answerPath, kDosReadWrite, ans)) return err;
+  int64_t oldSize = DosFileSize(ans);
+  int64_t end = oldSize;
+  int err = 0;
+  // A file left without its last LF (by a crash or another program) gets its line
+  // ended first, so that the new records start lines of their own.
+  if (end > 0) {
+    DosSeek(ans, end - 1);
+    if (DosGetByte(ans) != '\n') {
+      err = DosSeek(ans, end);
+      if (!err) err = DosWrite(ans, "\r\n", 2);
+      end += 2;
+    }
+  }
+  const Text line = EmptyRecordLine();
+  std::vector<int32_t> offsets;
+  if (!err) err = DosSeek(ans, end);
+  for (int32_t k = 0; k < count && !err; ++k) {
+    if (end > INT32_MAX) {
+      err = 101;
+      break;
+    }
+    offsets.push_back(static_cast<int32_t>(end));
+    err = DosWrite(ans, line.data(), line.size());
+    end += static_cast<int64_t>(line.size());
+  }
+  if (!err) err = DosFlush(ans);
+  if (err) {
+    DosSeek(ans, oldSize);
+    DosTruncate(ans);
+    DosClose(ans);
+    return err;
+  }
+  DosClose(ans);
+  if (freeSpaceCache > 0) freeSpaceCache -= end - oldSize;
+  failedPath = Environment.tempPath;
+  if ((err = DosOpen(Environment.tempPath, kDosReadWrite, temp))) return err;
+  err = DosSeek(temp, static_cast<int64_t>(first) * 4);
+  if (!err) err = DosWrite(temp, offsets.data(), offsets.size() * 4);
+  int closeErr = DosClose(temp);
+  return err ? err : closeErr;
+}
+
+// The GarbageMark over the first bytes of the deleted record's line, up to its CR.
+// A pointer that does not lead to a line start marks nothing: the bytes there
+// belong to some other record.
+void MarkDeletedLine(int32_t offset) {
+  DosFile ans;
+  if (DosOpen(FileSet.answerPath, kDosReadWrite, ans) != 0) return;
+  bool lineStart = offset == 0;
+  if (offset > 0 && DosSeek(ans, offset - 1) == 0) lineStart = DosGetByte(ans) == '\n';
+  for (int i = 0; lineStart && i < 4; ++i) {
+    if (DosSeek(ans, offset + i) != 0) break;
+    int c = DosGetByte(ans);
+    if (c < 0 || c == '\r') break;
+    if (DosSeek(ans, offset + i) != 0 || DosWrite(ans, &kGarbageMark[i], 1) != 0) break;
+  }
+  DosFlush(ans);
+  DosClose(ans);
+}
+
+int ReadPointer(int32_t recordId, int32_t& offset) {
+  DosFile ptr;
+  if (int err = DosOpen(FileSet.pointerPath, kDosRead, ptr)) return err;
+  size_t got = 0;
+  int err = DosSeek(ptr, static_cast<int64_t>(recordId - 1) * 4);
+  if (!err) err = DosRead(ptr, &offset, 4, &got);
+  if (!err && got != 4) err = 100;
+  DosClose(ptr);
+  return err;
+}
+
+}  // namespace
+
+Text EmptyRecordLine() {
+  int n = Definition.itemCount;
+  int stars = std::max(0, Definition.cushionLength + n);
+  return Text(static_cast<size_t>(n), static_cast<char>(Definition.separator)) + Text(static_cast<size_t>(stars), '*') +
+         "\r\n";
+}
+
+int InsertPointerEntries(int32_t recordId, int32_t count, Text& failedPath) {
+  int err = BuildPointerTable(recordId - 1, count, -1, failedPath);
+  if (!err) err = AppendEmptyRecords(recordId - 1, count, failedPath);
+  if (!err) err = ReplacePointerFile(failedPath);
+  DosDeleteFile(Environment.tempPath);
+  return err;
+}
+
+int DeletePointerEntry(int32_t recordId, Text& failedPath) {
+  int32_t offset = 0;
+  failedPath = FileSet.pointerPath;
+  int err = ReadPointer(recordId, offset);
+  if (!err) err = BuildPointerTable(0, 0, recordId - 1, failedPath);
+  if (!err) err = ReplacePointerFile(failedPath);
+  // Only once no entry points to the line any more does it become garbage.
+  if (!err) MarkDeletedLine(offset);
+  DosDeleteFile(Environment.tempPath);
+  return err;
+}
+
+void AskRecordId(int32_t& recordId) {
+  helpPage = 8;
+  OpenDialog(20, 10, 50, 12, " ＩＤ指定 ");
+  SetAttr(colourSlot[2]);
+  GotoXY(21, 11);
+  ConsoleWrite("ＩＤ番号 = ");
+  SetAttr(colourSlot[0]);
+  Text key;
+  Text typed = InputField(32, 11, IntToText(recordId, 0), 15, 0, "", key);
+  if (key.substr(0, 2) == kEnterKeyText) recordId = IntValue(typed, 0);
+  CloseDialog();
+}
+
+void InsertRecords(int32_t recordId) {
+  helpPage = 9;
+  if (recordId < 1 || recordId > recordCount) return;
+  if (!CheckWorkDrive()) return;
+  OpenDialog(30, 10, 56, 12, " ＩＤ挿入 ");
+  PutText(31, 11, "何件分挿入しますか ? ");
+  Text key;
+  int32_t count = IntValue(InputField(52, 11, "1", 3, 0, "", key), 0);
+  if (key.substr(0, 2) == kEnterKeyText && count > 0) {
+    Text failed;
+    if (InsertPointerEntries(recordId, count, failed) != 0) ReportError(7, 'K', failed);
+  }
+  CloseDialog();
+}
+
+void DeleteRecord(int32_t recordId) {
+  helpPage = 10;
+  if (recordId < 1 || recordId > recordCount) return;
+  if (!CheckWorkDrive()) return;
+  OpenDialog(30, 10, 72, 12, " ＩＤ削除 ");
+  PutText(31, 11, "このデータ１件を削除します Ok ? (y/n)");
+  GotoXY(69, 11);
+  uint8_t k = WaitKey();
+  TakePendingKeys();   // the letter a function key leaves behind
+  if (k == 'Y' || k == 'y') {
+    Text failed;
+    if (DeletePointerEntry(recordId, failed) != 0) ReportError(7, 'K', failed);
+  }
+  CloseDialog();
+}

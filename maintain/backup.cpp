@@ -1,0 +1,227 @@
+#include "maintain/backup.h"
+
+#include <vector>
+
+#include "core/definition.h"
+#include "core/design_file.h"
+#include "core/design_format.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_ops.h"
+#include "core/file_set_swap.h"
+#include "core/record_store.h"
+#include "maintain/exchange_dialogue.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/console.h"
+#include "ui/input_field.h"
+#include "ui/key_guide.h"
+#include "ui/keys.h"
+#include "ui/menus.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+constexpr int kRow = 16;
+
+// The one-line window both jobs talk through; every prompt stands in it alone.
+void OpenPromptWindow() {
+  ClearRows(14, screenRows - 16);
+  SaveRect(6, 15, 76, 17);
+  OpenWindow(6, 15, 76, 17, "", "", 1);
+  PushPanel(6, 15, 76, 17);
+}
+
+void ClearPromptWindow() { OpenWindow(6, 15, 76, 17, "", "", 1); }
+
+void ClosePromptWindow() {
+  PopPanel();
+  RepaintPanels();
+  RestoreRect();
+}
+
+// A full path taken apart: directory with its "\", base name, extension with its dot.
+struct PathParts {
+  Text dir, name, ext;
+};
+
+PathParts SplitPath(const Text& full) {
+  PathParts parts;
+  parts.dir = DirectoryPart(full);
+  Text file = full.substr(parts.dir.size());
+  size_t dot = file.find('.');
+  parts.name = file.substr(0, dot);
+  if (dot != Text::npos) parts.ext = file.substr(dot);
+  return parts;
+}
+
+// The entry of the field as a full path; false on ESC.
+bool AskBackupPath(const Text& prompt, int fieldX, int width, Text& full) {
+  PutText(7, kRow, prompt);
+  bool escaped;
+  Text typed = Trim(PathField(fieldX, kRow, Definition.backupName, width, escaped), false);
+  if (escaped) return false;
+  full = typed.empty() ? Text() : CutText(FullPath(typed), 80);
+  return true;
+}
+
+// Drive ready and writable, the directory there. Reports why not.
+bool DriveWritable(const Text& dir) {
+  Text drive(1, DriveOf(dir));
+  int status = DriveStatus(dir);
+  if (status > 224) {
+    ReportError(2, 'W', drive);
+    return false;
+  }
+  if (status == 224) {
+    ReportError(23, 'W', drive);
+    return false;
+  }
+  if (!DirExists(dir)) {
+    ReportError(22, 'W', "");
+    return false;
+  }
+  return true;
+}
+
+int64_t SizeOrZero(const Text& path) {
+  int64_t size = FileSizeOf(path);
+  return size < 0 ? 0 : size;
+}
+
+void RunBackup() {
+  Text full;
+  if (!AskBackupPath("バックアップファイル名 = ", 32, 36, full) || full.empty()) return;
+  PathParts parts = SplitPath(full);
+  if (parts.name.empty()) return;
+  const Text base = parts.dir + parts.name;
+  if (!DriveWritable(parts.dir)) return;
+
+  // Opening the store creates data files that a fresh design does not have yet
+  // (and finishes a swap that was interrupted), so the set is copied whole.
+  bool opened;
+  OpenRecordStore(opened);
+  CloseRecordStore();
+  const Text& design = Environment.targetPath;
+  int64_t needed = SizeOrZero(FileSet.pointerPath) + SizeOrZero(FileSet.answerPath) + SizeOrZero(design) +
+                   3 * ClusterSize(parts.dir);
+  if (DriveFreeSpace(parts.dir) < needed) {
+    ReportError(4, 'W', Text(1, DriveOf(parts.dir)));
+    return;
+  }
+
+  ClearPromptWindow();
+  if (!IsYes(AskOneKey(7, kRow, base + ".BKF(.BKQ/.BKS) を更新します。Ok ? "))) return;
+  ClearPromptWindow();
+  PutText(7, kRow, "バックアップ中");
+  const std::pair<Text, Text> copies[] = {
+      {design, base + ".BKF"}, {FileSet.pointerPath, base + ".BKS"}, {FileSet.answerPath, base + ".BKQ"}};
+  for (const auto& [from, to] : copies) {
+    bool ok;
+    CopyFile(from, to, ok);
+    if (!ok) {
+      ReportError(7, 'R', from);
+      return;
+    }
+  }
+  Definition.backupName = CutText(base, 80);
+  bool saved;
+  SaveDesign(saved);  // reports for itself when it fails
+  if (!saved) return;
+  ClearPromptWindow();
+  PutText(7, kRow, "バックアップしました。");
+  WaitSeconds(1);
+}
+
+void RunRestore() {
+  Text full;
+  if (!AskBackupPath("データを戻します。保存ﾌｧｲﾙ名 = ", 38, 40, full) || full.empty()) return;
+  PathParts parts = SplitPath(full);
+  if (!parts.ext.empty()) {
+    ReportError(21, 'W', "");
+    return;
+  }
+  if (parts.name.empty()) return;
+  const Text base = parts.dir + parts.name;
+  const Text bkf = base + ".BKF", bks = base + ".BKS", bkq = base + ".BKQ";
+  if (!FileExists(bkf) || !FileExists(bks) || !FileExists(bkq)) {
+    ReportError(3, 'W', base + ".BK*");
+    return;
+  }
+  // The design copy must be a design: it is about to become the target's.
+  DesignImage image;
+  int dosError = 0;
+  DesignReadResult read = ReadDesignFile(bkf, image, dosError);
+  if (read != kDesignRead) {
+    ReportError(8, 'K', bkf + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    return;
+  }
+  const Text& design = Environment.targetPath;
+  bool opened;
+  OpenRecordStore(opened);  // finishes an interrupted swap before the sizes are compared
+  CloseRecordStore();
+  if (FileSizeOf(bks) < SizeOrZero(FileSet.pointerPath)) {
+    ClearPromptWindow();
+    if (!IsYes(AskOneKey(7, kRow, "現データの方が入力数が多いけど、よろしいのですか (y/n) "))) return;
+  }
+  if (image.title != Definition.title || image.itemCount != Definition.itemCount) {
+    if (!AskYes(design + " と " + base + ".BKF の内容が異なります。強行 ?")) return;
+  }
+
+  ClearPromptWindow();
+  PutText(7, kRow, "書き戻し中");
+  // The three copies are made beside the target under working names first and
+  // then take its place together: a failure leaves the target as it was.
+  const struct {
+    Text from, to;
+  } copies[] = {{bkf, design}, {bks, FileSet.pointerPath}, {bkq, FileSet.answerPath}};
+  std::vector<SwapStep> steps;
+  for (const auto& c : copies) {
+    Text fresh = SwapWorkingPath(c.to);
+    bool ok;
+    CopyFile(c.from, fresh, ok);
+    if (!ok) {
+      for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
+      ReportError(7, 'R', c.to);
+      return;
+    }
+    steps.push_back({fresh, c.to});
+  }
+  if (SwapFileSet(design, steps) != 0) {
+    if (!FileExists(SwapJournalPath(design)))
+      for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
+    ReportError(7, 'R', design);
+    return;
+  }
+  ClearPromptWindow();
+  PutText(7, kRow, "バックアップファイルからデータを戻しました。");
+  WaitSeconds(1);
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  Definition.backupName = CutText(base, 80);
+  bool saved;
+  SaveDesign(saved);
+}
+
+}  // namespace
+
+void BackupFileSet() {
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  helpPage = 14;
+  OpenPromptWindow();
+  RunBackup();
+  ClosePromptWindow();
+}
+
+void RestoreFileSet() {
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  helpPage = 15;
+  OpenPromptWindow();
+  RunRestore();
+  ClosePromptWindow();
+}

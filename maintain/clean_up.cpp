@@ -1,0 +1,153 @@
+#include "maintain/clean_up.h"
+
+#include "core/definition.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_ops.h"
+#include "core/file_set_swap.h"
+#include "core/record_store.h"
+#include "maintain/answer_compaction.h"
+#include "maintain/exchange_dialogue.h"
+#include "platform/display.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/console.h"
+#include "ui/key_guide.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+constexpr int kMessageRow = 16;
+int gProgressColumn = 0;
+
+void ShowProgress(int32_t id) {
+  PutText(gProgressColumn, kMessageRow, IntToText(id, 10));
+  RefreshScreen();
+}
+
+void OpenMessageWindow() {
+  SaveRect(6, 15, 76, 17);
+  OpenWindow(6, 15, 76, 17, "", "", 1);
+  PushPanel(6, 15, 76, 17);
+}
+
+// Each new message stands in the window alone.
+void ClearMessageWindow() { OpenWindow(6, 15, 76, 17, "", "", 1); }
+
+void CloseMessageWindow() {
+  PopPanel();
+  RepaintPanels();
+  RestoreRect();
+}
+
+int64_t SizeOrZero(const Text& path) {
+  int64_t size = FileSizeOf(path);
+  return size < 0 ? 0 : size;
+}
+
+// The working files must hold the pass and their copies beside the set must fit
+// on the set's drive, with the old files still there.
+bool EnoughSpace(const Text& workFile, const Text& answer, const Text& pointer) {
+  const int64_t data = SizeOrZero(answer) + SizeOrZero(pointer);
+  const char workDrive = DriveOf(workFile), setDrive = DriveOf(answer);
+  int64_t work = data + ClusterSize(workFile);
+  int64_t set = data + ClusterSize(answer);
+  if (workDrive == setDrive) work += set;
+  if (DriveFreeSpace(workFile) < work) {
+    ReportError(4, 'W', Text(1, workDrive));
+    return false;
+  }
+  if (workDrive != setDrive && DriveFreeSpace(answer) < set) {
+    ReportError(4, 'W', Text(1, setDrive));
+    return false;
+  }
+  return true;
+}
+
+void ReportFault(const CompactionResult& r) {
+  switch (r.fault) {
+    case kCompactBadPointer:
+    case kCompactNoLineEnd: ReportError(14, 'K', ""); break;
+    case kCompactReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
+    case kCompactWriteError: ReportError(12, 'K', ""); break;
+    case kCompactDone: break;
+  }
+}
+
+// The working files copied beside the set and put in the place of NAME.ANS and
+// NAME.PTR together. False when the live files were not replaced.
+bool ReplaceSet(const Text& newAnswer, const Text& newPointer, const Text& answer, const Text& pointer) {
+  const Text freshAnswer = SwapWorkingPath(answer), freshPointer = SwapWorkingPath(pointer);
+  bool ok = true;
+  if (newAnswer != freshAnswer) CopyFile(newAnswer, freshAnswer, ok);
+  if (ok && newPointer != freshPointer) CopyFile(newPointer, freshPointer, ok);
+  if (ok && SwapFileSet(answer, {{freshAnswer, answer}, {freshPointer, pointer}}) == 0) return true;
+  // A journal that stands has the renames finished when the set is next opened;
+  // without one nothing was replaced and the copies go.
+  if (!FileExists(SwapJournalPath(answer))) {
+    if (newAnswer != freshAnswer) DosDeleteFile(freshAnswer);
+    if (newPointer != freshPointer) DosDeleteFile(freshPointer);
+  }
+  return false;
+}
+
+}  // namespace
+
+void CleanUpAnswerFile() {
+  helpPage = 16;
+  if (!CheckWorkDrive()) return;
+  ClearRows(14, screenRows - 16);
+  const Text target = FullPath(Environment.targetPath);
+  FileSet.answerPath = ReplaceExtension(target, ".ANS");
+  FileSet.pointerPath = ReplaceExtension(target, ".PTR");
+  const Text& answer = FileSet.answerPath;
+  const Text& pointer = FileSet.pointerPath;
+  const Text newAnswer = FullPath(Environment.tempPath);
+  const Text newPointer = ReplaceExtension(newAnswer, ".$$P");
+  // A work file that is a file of the set itself would overwrite what it reads.
+  if (newAnswer == answer || newAnswer == pointer || newAnswer == target || newAnswer == newPointer) return;
+
+  // Opening the store finishes a swap that was interrupted and creates missing
+  // files, so the pass reads the set as every other job sees it.
+  bool opened;
+  OpenRecordStore(opened);
+  CloseRecordStore();
+  if (!opened) {
+    ReportError(9, 'K', "");
+    return;
+  }
+  if (!EnoughSpace(newAnswer, answer, pointer)) return;
+
+  OpenMessageWindow();
+  if (!IsYes(AskOneKey(7, kMessageRow, answer + " の整理を行います。Ok ? (y/n) "))) {
+    CloseMessageWindow();
+    return;
+  }
+  ClearMessageWindow();
+  const Text working = answer + " の整理中 ";
+  PutText(7, kMessageRow, working);
+  gProgressColumn = 7 + static_cast<int>(working.size());
+  CompactionResult result = CompactAnswerFile(answer, pointer, newAnswer, newPointer, ShowProgress);
+  if (result.fault != kCompactDone) {
+    // The pass did not reach the end: its files are of no use, the set is as it was.
+    DosDeleteFile(newAnswer);
+    DosDeleteFile(newPointer);
+    CloseMessageWindow();
+    ReportFault(result);
+    return;
+  }
+  if (!ReplaceSet(newAnswer, newPointer, answer, pointer)) {
+    CloseMessageWindow();
+    ReportError(5, 'R', "");
+    return;
+  }
+  ClearMessageWindow();
+  PutText(7, kMessageRow, answer + " の整理を完了しました。");
+  WaitSeconds(1);
+  DosDeleteFile(newPointer);
+  DosDeleteFile(newAnswer);
+  CloseMessageWindow();
+}

@@ -1,0 +1,238 @@
+#include "maintain/csv_import.h"
+
+#include <algorithm>
+
+#include "core/definition.h"
+#include "core/design_file.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/record_store.h"
+#include "core/rule_line.h"
+#include "maintain/buffered_files.h"
+#include "maintain/csv_format.h"
+#include "maintain/exchange_dialogue.h"
+#include "maintain/record_rewrite.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_paths.h"
+#include "ui/console.h"
+#include "ui/file_selector.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+namespace {
+
+void ReportReadStatus(int status) {
+  if (status == kReadNotLineStart) ReportError(14, 'K', "");
+  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
+  else ReportError(11, 'K', std::to_string(status));
+}
+
+void ReportRewriteError(int err) {
+  if (err == kRewriteNoSpace) ReportError(16, 'K', Text(1, DriveOf(FileSet.answerPath)));
+  else ReportError(7, 'K', FileSet.answerPath);
+}
+
+// The CSV file named in the field: a full path, wildcards chosen from the file
+// selector. False when the job ends.
+bool AskCsvPath(Text& path) {
+  PutText(5, 7, "ＣＳＶファイル から データを取り込みます。");
+  PutText(5, 9, "CSVﾌｧｲﾙ名 = ");
+  bool escaped;
+  Text typed = Trim(PathField(17, 9, path, 50, escaped), false);
+  if (escaped || typed.empty()) return false;
+  path = CutText(FullPath(typed), 80);
+  // Only read: a write-protected drive will do.
+  if (DriveStatus(path) > 224) {
+    ReportError(2, 'W', Text(1, DriveOf(path)));
+    return false;
+  }
+  if (path.find_first_of("*?") != Text::npos) {
+    Text chosen;
+    SelectFile(10, 2, path, chosen);
+    if (chosen.empty()) return false;
+    path = chosen;
+    Text shown = CutText(path, 50);
+    PutText(17, 9, shown + Text(50 - shown.size(), ' '));
+  }
+  if (!FileExists(path)) {
+    ReportError(3, 'W', path);
+    return false;
+  }
+  return true;
+}
+
+// The pass over the whole file before anything changes: one line per record of
+// the range, one column per chosen item.
+bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
+  PutText(5, 15, "ファイルチェック中");
+  ByteReader in;
+  CsvShape shape;
+  if (in.Open(path) == 0) {
+    for (;;) {
+      const char* p;
+      size_t n;
+      in.NextBlock(p, n);
+      if (n == 0) break;
+      CsvShapeBytes(shape, p, n);
+    }
+  }
+  CsvShapeFinish(shape);
+  // Counts taken from a file read only in part would blame the wrong thing.
+  if (in.error) {
+    ReportError(11, 'K', path);
+    return false;
+  }
+  if (shape.bad) {
+    AskKey("CSVﾌｧｲﾙ の構造が正しくありません(項目数不定等)。");
+    return false;
+  }
+  if (shape.lines != static_cast<int64_t>(last) - first + 1) {
+    AskKey("指定範囲と CSVﾌｧｲﾙ 中の件数(" + std::to_string(shape.lines) + ")が一致しません。");
+    return false;
+  }
+  int columns = shape.firstCommas + 1;
+  if (columns != chosen) {
+    AskKey("置換する項目数が一致していません。" + std::to_string(chosen) + "-" + std::to_string(columns) + " ");
+    return false;
+  }
+  return true;
+}
+
+// Every existing record of the range is read once, so that a damaged answer
+// file is found before a single record changes.
+bool PreReadRecords(int32_t first, int32_t last) {
+  const int32_t upTo = std::min(last, recordCount);
+  for (int32_t id = first; id <= upTo; ++id) {
+    int32_t length;
+    int status;
+    ReadRecord(RecordBuffer, id, length, status);
+    if (status != kReadOk) {
+      ReportReadStatus(status);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads the values of the CSV into the chosen items of each record and places
+// the records in new copies of the answer and pointer files, which replace the
+// live ones only when every record of the range is done.
+void ReplaceValues(const Text& path, int32_t first, int32_t last, const ExchangeFlags& flags) {
+  const int n = Definition.itemCount;
+  const uint8_t sep = Definition.separator;
+  BlankExchangeRow(15);
+  ShowWorking();
+  ByteReader csv;
+  csv.Open(path);
+  RecordRewrite rewrite;
+  int err = BeginRewrite(rewrite, FileSet.answerPath, FileSet.pointerPath, DriveFreeSpace(FileSet.answerPath));
+  bool complete = err == 0;
+  if (!complete) ReportRewriteError(err);
+
+  int lastByte = '\n';  // the line before the first one has ended
+  std::string items;
+  for (int32_t id = first; complete && id <= last; ++id) {
+    ShowWorkingId(id);
+    while (lastByte != '\n' && lastByte >= 0) lastByte = csv.Next();
+    int32_t length = 0;
+    if (id <= recordCount) {
+      int status;
+      ReadRecord(RecordBuffer, id, length, status);
+      if (status != kReadOk) {
+        ReportReadStatus(status);
+        complete = false;
+        break;
+      }
+    } else {
+      bool ok;
+      for (int i = 1; i <= n; ++i) SetChainText(RecordBuffer[i], "", ok);
+    }
+    bool lineOver = lastByte < 0;
+    for (int i = 1; i <= n && complete; ++i) {
+      if (!(flags[i] & kCsvChosen)) continue;
+      Text value = lineOver ? Text() : ReadCsvValue(csv, sep, lastByte);
+      if (lastByte == '\n' || lastByte < 0) lineOver = true;
+      bool ok;
+      SetChainText(RecordBuffer[i], value, ok);
+      if (!ok) {
+        ReportError(8, 'K', "メモリー不足  ");
+        complete = false;
+      }
+    }
+    if (!complete) break;
+    items.clear();
+    for (int i = 1; i <= n; ++i) {
+      items += GetChainText(RecordBuffer[i]);
+      items += static_cast<char>(sep);
+    }
+    if (int e = RewriteRecord(rewrite, id, items, length, Definition.cushionLength)) {
+      ReportRewriteError(e);
+      complete = false;
+    }
+  }
+  CloseRecordStore();
+  if (complete && csv.error) {
+    ReportError(8, 'K', "ディスク関係のエラー ");
+    complete = false;
+  }
+  if (complete) {
+    if (CommitRewrite(rewrite) != 0) {
+      ReportError(7, 'K', FileSet.answerPath);
+      complete = false;
+    }
+  } else if (err == 0) {
+    AbandonRewrite(rewrite);
+  }
+  EndWorking(1);
+  csv.Close();
+}
+
+void RunImport(ExchangeFlags& flags) {
+  Text path;
+  int32_t first, last;
+  ReadLastCsvExchange(path, first, last);
+  if (!AskCsvPath(path)) return;
+  if (!AskRecordRange("取り込み範囲の指定。   開始ＩＤ = ", first, last)) return;
+  if (first < 1 || first > last) return;
+  // Records are added one after the other: a range that starts further out
+  // would leave RecordIds without records.
+  if (first > recordCount + 1) {
+    AskKey("開始ＩＤ は " + std::to_string(static_cast<int64_t>(recordCount) + 1) + " 以下で指定して下さい。");
+    return;
+  }
+  PutText(5, 13, "データを置換する項目を指定して下さい");
+  bool ok;
+  ChooseExchangeItems(kExchangeCsvImport, flags, ok);
+  if (!ok) return;
+  const int chosen = ChosenCount(flags, Definition.itemCount);
+  if (chosen == 0) {
+    PutText(5, 15, "データ置換項目が指定されませんでした");
+    WaitSeconds(1);
+    return;
+  }
+  BlankExchangeRow(13);
+  if (!IsYes(AskOneKey(5, 13, "指定された項目のデータを書き換えます。 Ok ? (y/n) "))) return;
+  PutText(55, 13, "Y");
+  if (!CheckCsvShape(path, first, last, chosen)) return;
+
+  bool opened;
+  OpenRecordStore(opened);
+  if (!opened) return;
+  FreeChains(RecordBuffer);
+  if (PreReadRecords(first, last)) ReplaceValues(path, first, last, flags);
+  CloseRecordStore();
+  FreeChains(RecordBuffer);
+}
+
+}  // namespace
+
+void ImportCsv(ExchangeFlags& flags) {
+  helpPage = 18;
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  CountRecords();
+  OpenExchangeWindow();
+  RunImport(flags);
+  BlankExchangeRow(15);
+  CloseExchangeWindow();
+}

@@ -1,0 +1,133 @@
+#include "maintain/export_job.h"
+
+#include "core/definition.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_ops.h"
+#include "core/record_store.h"
+#include "core/text_file.h"
+#include "maintain/buffered_files.h"
+#include "maintain/exchange_dialogue.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/console.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+namespace {
+
+// The working name beside the export file, never the file itself.
+Text WorkingName(const Text& path) {
+  Text name = SiblingPath(path, ".$$X");
+  return name == path ? SiblingPath(path, ".$$Y") : name;
+}
+
+void ReportReadStatus(int status) {
+  if (status == kReadNotLineStart) ReportError(14, 'K', "");
+  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
+  else ReportError(11, 'K', std::to_string(status));
+}
+
+}  // namespace
+
+bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& path) {
+  PutText(5, 7, Environment.targetPath + heading);
+  PutText(5, 9, label);
+  bool escaped;
+  Text typed = Trim(PathField(fieldX, 9, path, 50, escaped), false);
+  if (escaped || typed.empty()) return false;
+  path = CutText(FullPath(typed), 80);
+  Text drive(1, DriveOf(path));
+  int status = DriveStatus(path);
+  if (status > 224) {
+    ReportError(2, 'W', drive);
+    return false;
+  }
+  if (status == 224) {
+    ReportError(23, 'W', drive);
+    return false;
+  }
+  if (!DirExists(DirectoryPart(path)) || LastChar(path) == '\\' || DirExists(path)) {
+    ReportError(22, 'W', "");
+    return false;
+  }
+  // Writing the export over a file of the set it reads would destroy the data.
+  for (const Text& own : {Environment.targetPath, FileSet.answerPath, FileSet.pointerPath}) {
+    if (path == FullPath(own)) {
+      ReportError(6, 'W', "");
+      return false;
+    }
+  }
+  if (FileExists(path)) {
+    if (!IsYes(AskOneKey(5, 11, "同名ファイルがあります。上書き Ok (y/n)? "))) return false;
+    BlankExchangeRow(11);
+  }
+  return true;
+}
+
+bool AskExportRange(int32_t& first, int32_t& last) {
+  first = 1;
+  last = recordCount;
+  if (!AskRecordRange("範囲を指定して下さい。 開始ＩＤ = ", first, last)) return false;
+  return 1 <= first && first <= last && last <= recordCount;
+}
+
+void NoItemChosen() {
+  PutText(5, 15, "出力項目が指定されませんでした");
+  WaitSeconds(1);
+}
+
+bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
+                     bool& opened) {
+  OpenRecordStore(opened);
+  if (!opened) return false;
+  FreeChains(RecordBuffer);
+  ShowWorking();
+  const Text working = WorkingName(path);
+  ByteWriter out;
+  if (out.Create(working) != 0) {
+    ReportError(7, 'R', path);
+    return false;
+  }
+  bool complete = true;
+  std::string bytes;
+  for (int32_t id = first; id <= last; ++id) {
+    ShowWorkingId(id);
+    int32_t length;
+    int status;
+    ReadRecord(RecordBuffer, id, length, status);
+    if (status != kReadOk) {
+      ReportReadStatus(status);
+      complete = false;
+      break;
+    }
+    bytes.clear();
+    line(bytes);
+    out.Write(bytes);
+    if (out.error) {
+      ReportError(12, 'K', "");
+      complete = false;
+      break;
+    }
+  }
+  if (complete && out.Finish() != 0) {
+    ReportError(12, 'K', "");
+    complete = false;
+  }
+  if (complete && DosReplaceFile(working, path) != 0) {
+    ReportError(7, 'R', path);
+    complete = false;
+  }
+  if (!complete) {
+    out.Abandon();
+    DosDeleteFile(working);
+  }
+  return complete;
+}
+
+void FinishExport() {
+  EndWorking(1);
+  CloseRecordStore();
+  FreeChains(RecordBuffer);
+}

@@ -1,0 +1,29 @@
+// The frame the CSV and text exports share: the file question, the range, and
+// the run that writes one line per record.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/text_ops.h"
+
+// Rows 7 and 9 of the job window and the checks of the path (drive, directory,
+// an existing file to overwrite). path: the proposal in, the full path out.
+// False when the job ends.
+bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& path);
+// Row 11: the range, 1 to recordCount proposed. False when the job ends (ESC, or a
+// range outside 1..recordCount, which ends it without a message).
+bool AskExportRange(int32_t& first, int32_t& last);
+// Row 15: the notice that nothing was chosen, for one second.
+void NoItemChosen();
+
+// Opens the record store and writes one line per record of the range; line()
+// builds it from the record buffer. The lines go to a working file beside the
+// target, which takes the target's place only when every record was written, so
+// a stopped run leaves the old file (or none) rather than a cut one. Reports what
+// stopped the run. opened: the record store could be opened (when it could not,
+// the job ends without a message and nothing was shown). The working pop-up and
+// the record store stay open for the caller, who ends both (FinishExport).
+bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
+                     bool& opened);
+void FinishExport();

@@ -1,0 +1,61 @@
+#include "maintain/text_export.h"
+
+#include "core/definition.h"
+#include "core/design_file.h"
+#include "core/environment.h"
+#include "core/file_ops.h"
+#include "core/record_store.h"
+#include "core/rule_line.h"
+#include "maintain/csv_format.h"
+#include "maintain/exchange_dialogue.h"
+#include "maintain/export_job.h"
+#include "ui/input_field.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+void RunTextExport(ExchangeFlags& flags) {
+  Text path = ReplaceExtension(Environment.targetPath, ".TXT");
+  if (!AskExportPath(" から ﾃｷｽﾄﾌｧｲﾙ を作成します。", "ﾃｷｽﾄﾌｧｲﾙ名 = ", 18, path)) return;
+  int32_t first, last;
+  if (!AskExportRange(first, last)) return;
+  PutText(5, 13, "出力項目を指定して下さい");
+  bool ok;
+  ChooseExchangeItems(kExchangeTextExport, flags, ok);
+  if (!ok) return;
+  const int n = Definition.itemCount;
+  const int lastItem = LastChosen(flags, n);
+  if (lastItem == 0) {
+    NoItemChosen();
+    return;
+  }
+  BlankExchangeRow(13);
+  PutText(5, 13, "データの中に ｽﾍﾟｰｽ があれば、削除します。");
+  PutText(5, 15, "データがない場合の仮データは ? ");
+  Text keys;
+  Text placeholder = InputField(36, 15, "*", 8, 0, "", keys);
+  if (keys.substr(0, 2) == kEscKeyText) return;
+  auto line = [&](std::string& bytes) {
+    for (int i = 1; i <= lastItem; ++i) {
+      if (!(flags[i] & kCsvChosen)) continue;
+      AppendTextValue(bytes, GetChainText(RecordBuffer[i]), placeholder);
+      bytes += i == lastItem ? "\r\n" : " ";
+    }
+  };
+  bool opened;
+  WriteExportFile(path, first, last, line, opened);
+  if (opened) FinishExport();
+}
+
+}  // namespace
+
+void ExportText(ExchangeFlags& flags) {
+  helpPage = 17;
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  CountRecords();
+  OpenExchangeWindow();
+  RunTextExport(flags);
+  CloseExchangeWindow();
+}

@@ -1,0 +1,182 @@
+// The pipe sink: the byte stream is the standard input of a command run through
+// /bin/sh -c exactly as configured (a raw print queue, a filter, a converter).
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/printer_sink.h"
+
+extern char** environ;
+
+namespace {
+
+// Commands the program stopped waiting for; reaped whenever a sink opens or ends,
+// so none is left a zombie for long.
+std::vector<pid_t> gUnreaped;
+
+void ReapUnreaped() {
+  std::vector<pid_t> left;
+  for (pid_t pid : gUnreaped) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == 0) left.push_back(pid);
+  }
+  gUnreaped.swap(left);
+}
+
+// write() without the process-wide SIGPIPE: the disposition is set by start-up,
+// but tests and tools use the sinks without it, and an ended command must come
+// back as EPIPE, never end the program.
+ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t n) {
+  sigset_t pipeSet, old;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  ssize_t k = write(fd, data, n);
+  int err = errno;
+  if (k < 0 && err == EPIPE && !sigismember(&old, SIGPIPE)) {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE)) {
+      timespec zero = {0, 0};
+      sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return k;
+}
+
+class CommandSink : public PrinterSink {
+ public:
+  ~CommandSink() override {
+    CloseWriteEnd();
+    if (pid_ > 0 && !Reap(false)) gUnreaped.push_back(pid_);
+    ReapUnreaped();
+  }
+
+  bool Start(const std::string& command, std::string* why) {
+    ReapUnreaped();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      if (why) *why = std::string("pipe: ") + strerror(errno);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // The command's own output would land on the program's screen: it goes
+    // nowhere unless the command redirects it itself.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Its own process group, so that giving a printout up stops the whole
+    // pipeline the shell started, and the ordinary signals the program ignores.
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    int rc = posix_spawn(&pid_, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[0]);
+    if (rc != 0) {
+      close(fds[1]);
+      pid_ = -1;
+      if (why) *why = std::string("/bin/sh: ") + strerror(rc);
+      return false;
+    }
+    fd_ = fds[1];
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  size_t Write(const char* data, size_t n) override {
+    if (fd_ < 0) return 0;
+    ssize_t k = WriteWithoutSigpipe(fd_, data, n);
+    if (k > 0) return static_cast<size_t>(k);
+    if (k < 0 && errno == EPIPE) broken_ = true;
+    return 0;
+  }
+
+  void WaitWritable(int timeoutMs) override {
+    if (fd_ < 0 || broken_) {
+      poll(nullptr, 0, timeoutMs);
+      return;
+    }
+    pollfd p = {fd_, POLLOUT, 0};
+    if (poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLERR)) {
+      broken_ = true;
+      poll(nullptr, 0, timeoutMs);
+    }
+  }
+
+  bool Drained() override {
+    if (broken_) return false;
+    if (fd_ < 0) return true;
+    int unread = 0;
+    if (ioctl(fd_, FIONREAD, &unread) != 0) return true;
+    return unread == 0;
+  }
+
+  bool Alive() override { return !broken_ && !Reap(false); }
+
+  void EndOutput() override { CloseWriteEnd(); }
+
+  bool Finished(int timeoutMs) override {
+    if (pid_ <= 0) return true;
+    for (int waited = 0;; waited += 10) {
+      if (Reap(false)) return true;
+      if (waited >= timeoutMs) return false;
+      poll(nullptr, 0, 10);
+    }
+  }
+
+  void Abandon() override {
+    CloseWriteEnd();
+    if (pid_ > 0 && !Reap(false)) kill(-pid_, SIGTERM);
+  }
+
+ private:
+  void CloseWriteEnd() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  // True once the command has ended (and been reaped).
+  bool Reap(bool block) {
+    if (pid_ <= 0) return true;
+    int status;
+    pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    if (r == pid_ || (r < 0 && errno == ECHILD)) {
+      pid_ = -1;
+      return true;
+    }
+    return false;
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool broken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterSink> OpenCommandSink(const std::string& command, std::string* why) {
+  auto sink = std::make_unique<CommandSink>();
+  if (!sink->Start(command, why)) return nullptr;
+  return sink;
+}

@@ -1,0 +1,245 @@
+#include "tabulate/char_methods.h"
+
+#include <vector>
+
+#include "core/definition.h"
+#include "core/error_report.h"
+#include "core/record_store.h"
+#include "platform/heap_arena.h"
+#include "tabulate/char_tables.h"
+#include "tabulate/record_scan.h"
+#include "tabulate/result_listing.h"
+#include "tabulate/tabulation_setup.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+namespace {
+
+// What the checks keep free for the record buffer's chains: a chunk per item.
+size_t ChainReserve() { return 16 * (static_cast<size_t>(Definition.itemCount) + 1); }
+
+std::vector<int> ChosenItems(const ItemSelection& selection) {
+  std::vector<int> items;
+  for (int i = 1; i <= Definition.itemCount; ++i)
+    if (selection.flag[i] != 0) items.push_back(i);
+  return items;
+}
+
+// ---- One-character decomposition -----------------------------------------------
+
+struct SplitItem {
+  CharTable* table = nullptr;   // in the heap arena
+  CharIndex index;
+  int32_t emptyCount = 0;
+};
+
+std::vector<Text> SplitListing(int item, const SplitItem& s) {
+  std::vector<Text> lines{RangeTitle("単純集計：１字分解 / ID = "), ItemHeading(item)};
+  if (s.emptyCount > 0) lines.push_back(ListingRow("空のデータ数 ", IntToText(s.emptyCount, 0)));
+  lines.push_back(ListingRow("ﾃﾞｰﾀ   ", "ｶｳﾝﾄ"));
+  for (Text& row : CharRows(*s.table)) lines.push_back(std::move(row));
+  return lines;
+}
+
+// ---- Ranking and raw values ---------------------------------------------------
+
+std::vector<Text> KeyListing(bool rank, int item, int32_t emptyCount, const KeyTable& table) {
+  std::vector<Text> lines{RangeTitle(rank ? "単純集計：１字順位 / ID = " : "単純集計：無加工   / ID = "),
+                          ItemHeading(item)};
+  if (emptyCount > 0) lines.push_back(ListingRow("空のデータ数   ", IntToText(emptyCount, 0)));
+  std::vector<KeyRow> rows = SortedKeys(table, rank);
+  size_t width = KeyColumnWidth(rows);
+  lines.push_back(ListingRow("ﾃﾞｰﾀ" + RepeatChar(static_cast<int>(width - 3), ' '), "ｶｳﾝﾄ"));
+  for (const KeyRow& r : rows)
+    lines.push_back(ListingRow(r.key + RepeatChar(static_cast<int>(width - r.key.size() + 1), ' '), IntToText(r.count, 0)));
+  return lines;
+}
+
+// One item's counting for ranking or raw values: its table in the heap arena and
+// the indexes beside it.
+struct KeyCounter {
+  int item = 0;
+  KeyTable* table = nullptr;
+  KeyIndex index;
+  RankCache cache;
+  int32_t emptyCount = 0;
+
+  void Clear() {
+    ClearKeyTable(*table, index);
+    ClearRankCache(cache);
+    emptyCount = 0;
+  }
+  void Count(bool rank, const Text& v) {
+    if (v.empty()) ++emptyCount;
+    else if (rank) CountRankKeys(v, *table, index, cache);
+    else CountRawKey(v, *table, index);
+  }
+};
+
+KeyTable* NewKeyTable() { return static_cast<KeyTable*>(HeapAlloc(sizeof(KeyTable))); }
+
+void TabulateKeys(const ItemSelection& selection, bool rank) {
+  if (HeapLargestBlock() < kKeyTableBytes) {
+    ReportError(13, 'K', "");
+    return;
+  }
+  std::vector<int> chosen = ChosenItems(selection);
+  std::vector<KeyCounter> counters(chosen.empty() ? 1 : chosen.size());
+  counters[0].table = NewKeyTable();
+  if (!counters[0].table) {
+    ReportError(13, 'K', "");
+    return;
+  }
+  auto freeAll = [&] {
+    FreeChains(tabulationBuffer);
+    for (size_t k = counters.size(); k-- > 0;)
+      if (counters[k].table) HeapFree(counters[k].table, sizeof(KeyTable));
+  };
+  ForgetChains(tabulationBuffer);
+  if (HeapFreeBytes() < ChainReserve()) {
+    ReportError(13, 'K', "");
+    freeAll();
+    return;
+  }
+  // The one table is what the memory of the machine this was made for allowed:
+  // one scan per item. Where a table for every item fits beside the record
+  // buffer's reserve, one scan counts them all, as the other methods do; the
+  // blocks are the same.
+  bool together = chosen.size() > 1;
+  for (size_t k = 1; together && k < counters.size(); ++k) {
+    if (HeapLargestBlock() >= sizeof(KeyTable) && HeapFreeBytes() >= sizeof(KeyTable) + ChainReserve())
+      counters[k].table = NewKeyTable();
+    together = counters[k].table != nullptr;
+  }
+  if (!together) {
+    for (size_t k = counters.size(); k-- > 1;)
+      if (counters[k].table) HeapFree(counters[k].table, sizeof(KeyTable));
+    for (size_t k = 1; k < counters.size(); ++k) counters[k].table = nullptr;
+  }
+  if (!BeginResults()) {
+    ReportError(18, 'W', "");
+    freeAll();
+    return;
+  }
+  bool ok = true;
+  auto writeBlock = [&](const KeyCounter& c) {
+    PutText(43, 12, (IntToText(c.item, 0) + RepeatChar(12, ' ')).substr(0, 14));
+    ShowClock();
+    bool written = WriteListing(KeyListing(rank, c.item, c.emptyCount, *c.table));
+    RouteListing(ok);
+    if (!written) ok = false;
+  };
+  Text v;
+  if (together) {
+    for (size_t k = 0; k < chosen.size(); ++k) {
+      counters[k].item = chosen[k];
+      counters[k].Clear();
+    }
+    bool opened;
+    ScanEnd end = RecordScan([&] {
+      for (KeyCounter& c : counters) {
+        ReadItemValue(c.item, v);
+        c.Count(rank, v);
+      }
+    }, opened);
+    if (end == kScanStopped) {
+      EndResults();
+      freeAll();
+      return;
+    }
+    for (const KeyCounter& c : counters) writeBlock(c);
+  } else {
+    KeyCounter& c = counters[0];
+    ShowWorking();
+    for (int item : chosen) {
+      c.item = item;
+      c.Clear();
+      bool opened;
+      OpenRecordStore(opened);
+      if (!opened) {
+        ReportError(9, 'W', "");
+        continue;
+      }
+      ScanEnd end = ScanRange(item, [&] {
+        ReadItemValue(item, v);
+        c.Count(rank, v);
+      });
+      if (end == kScanStopped) {
+        // The blocks of the items finished before stay in the result file.
+        EndResults();
+        freeAll();
+        return;
+      }
+      CloseRecordStore();
+      writeBlock(c);
+    }
+  }
+  if (!EndResults()) ok = false;
+  EndWorking(1);
+  if (!ok) ReportError(17, 'K', "");
+  freeAll();
+}
+
+}  // namespace
+
+void TabulateSplit(ItemSelection& selection) {
+  ForgetChains(tabulationBuffer);
+  const int count = Definition.itemCount;
+  std::vector<SplitItem> items(static_cast<size_t>(count) + 1);
+  int lastAdmitted = 0;
+  for (int i = 1; i <= count; ++i) {
+    if (selection.flag[i] != 1) continue;
+    void* block = HeapLargestBlock() > ChainReserve() + kCharTableBytes ? HeapAlloc(sizeof(CharTable)) : nullptr;
+    if (block) {
+      items[i].table = static_cast<CharTable*>(block);
+      InitCharTable(*items[i].table, items[i].index);
+      lastAdmitted = i;
+    } else {
+      if (lastAdmitted > 0)
+        AskKey("メモリーが足りないので、項目 " + IntToText(lastAdmitted, 0) + "まで集計します。 Hit Any Key ");
+      for (int j = i; j <= count; ++j) selection.flag[j] = 0;
+    }
+    items[i].emptyCount = 0;
+  }
+  auto freeAll = [&] {
+    FreeChains(tabulationBuffer);
+    for (int i = count; i >= 1; --i)
+      if (items[i].table) HeapFree(items[i].table, sizeof(CharTable));
+  };
+  if (!BeginResults()) {
+    ReportError(18, 'W', "");
+    freeAll();
+    return;
+  }
+  std::vector<int> chosen = ChosenItems(selection);
+  bool opened;
+  Text v;
+  ScanEnd end = RecordScan([&] {
+    for (int i : chosen) {
+      SplitItem& s = items[i];
+      ReadItemValue(i, v);
+      if (v.empty()) ++s.emptyCount;
+      CountBytes(v.data(), v.size(), *s.table, s.index);
+    }
+  }, opened);
+  if (end == kScanStopped) {
+    EndResults();
+    freeAll();
+    return;
+  }
+  bool ok = true;
+  for (int i : chosen) {
+    ShowClock();
+    bool written = WriteListing(SplitListing(i, items[i]));
+    RouteListing(ok);
+    if (!written) ok = false;
+  }
+  if (!EndResults()) ok = false;
+  if (!ok) ReportError(17, 'K', "");
+  EndWorking(1);
+  freeAll();
+}
+
+void TabulateRank(const ItemSelection& selection) { TabulateKeys(selection, true); }
+
+void TabulateRaw(const ItemSelection& selection) { TabulateKeys(selection, false); }

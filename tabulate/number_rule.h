@@ -1,0 +1,17 @@
+// How tabulation reads a value as a number: the values keyed in for an item and
+// the record numbers of the range questions.
+#pragma once
+#include <cstdint>
+
+#include "ui/text_ops.h"
+
+// Leading blanks, an optional sign, digits with an optional point and fraction
+// (".5" counts), an optional exponent; nothing may follow, not even a blank.
+// False (and value 0) for any other text, the empty one included. Unlike
+// RealValue's marker, the flag also holds for a value that happens to be
+// -2147483648.
+bool ReadNumber(const Text& text, double& value);
+
+// A record number: 32-bit, decimal or "$" and hexadecimal digits, the same rule for
+// blanks, sign and what follows; anything else, or a value beyond 32 bits, is 0.
+int32_t ReadRecordNumber(const Text& text);

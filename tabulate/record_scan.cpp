@@ -1,0 +1,97 @@
+#include "tabulate/record_scan.h"
+
+#include "core/error_report.h"
+#include "core/record_store.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/heap_arena.h"
+#include "platform/keyboard.h"
+#include "tabulate/tabulation_setup.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+ChainArray tabulationBuffer;
+
+namespace {
+
+void (*gObserver)(int, int32_t) = nullptr;
+
+// A pending ESC stops the scan; any other key waiting is taken and dropped. The
+// byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
+bool EscPending() {
+  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
+    uint8_t scan = LastScanCode();
+    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
+  }
+  return false;
+}
+
+void ReportReadStatus(int status) {
+  if (status == kReadNotLineStart) ReportError(14, 'K', "");
+  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
+  else ReportError(11, 'K', IntToText(status, 0));
+}
+
+void Stop() {
+  CloseRecordStore();
+  EndWorking(0);
+}
+
+}  // namespace
+
+void SetScanObserver(void (*observer)(int, int32_t)) { gObserver = observer; }
+
+void ReadItemValue(int item, Text& value) {
+  value.clear();
+  for (const ChainChunk* c = tabulationBuffer[item].head; c; c = static_cast<const ChainChunk*>(HeapDeref(c->next)))
+    value.append(c->bytes, c->length);
+}
+
+ScanEnd ScanRange(int progressItem, const std::function<void()>& step) {
+  Text prefix = progressItem > 0 ? IntToText(progressItem, 0) + "-" : Text();
+  auto showProgress = [&](int64_t id) { PutText(43, 12, (prefix + IntToText(id, 0) + RepeatChar(12, ' ')).substr(0, 14)); };
+  int64_t lastShown = -1000;
+  for (int64_t id = startId; id <= endId; ++id) {
+    if (gObserver) gObserver(progressItem, static_cast<int32_t>(id));
+    // Clock and progress are written a few times a second rather than for every
+    // record: nobody reads faster, the screen is sent at most that often, and a
+    // long scan spends its time on the records.
+    int64_t now = NowMs();
+    if (now - lastShown >= 50 || id == startId) {
+      ShowClock();
+      showProgress(id);
+      RefreshScreen();
+      lastShown = now;
+    }
+    if (EscPending()) {
+      Stop();
+      return kScanStopped;
+    }
+    int32_t length = 0;
+    int status = 0;
+    ReadRecord(tabulationBuffer, static_cast<int32_t>(id), length, status);
+    if (status != kReadOk) {
+      showProgress(id);  // the message names no record: the pop-up does
+      ReportReadStatus(status);
+      Stop();
+      return kScanStopped;
+    }
+    step();
+  }
+  if (endId >= startId) showProgress(endId);
+  return kScanComplete;
+}
+
+ScanEnd RecordScan(const std::function<void()>& step, bool& opened) {
+  OpenRecordStore(opened);
+  if (!opened) {
+    // The store says nothing of its own here; without this the run would end
+    // without a word.
+    ReportError(9, 'K', "");
+    return kScanStopped;
+  }
+  ShowWorking();
+  ScanEnd end = ScanRange(0, step);
+  if (end == kScanComplete) CloseRecordStore();
+  return end;
+}

@@ -1,0 +1,88 @@
+#include "entry/record_search.h"
+#include "entry_fixture.h"
+
+namespace {
+
+TEST(SearchMatch, TheFiveMethods) {
+  struct Case {
+    int method;
+    Text text, answer;
+    bool matches;
+  } cases[] = {
+      {kSearchContains, "A", "ABC", true},
+      {kSearchContains, "A", "BAC", true},
+      {kSearchContains, "A", "BC", false},
+      {kSearchEquals, "ABC", "ABC", true},
+      {kSearchEquals, "AB", "ABC", false},
+      {kSearchBeginsWith, "A", "ABC", true},
+      {kSearchBeginsWith, "A", "BAC", false},
+      {kSearchAtLeast, "10", "10", true},
+      {kSearchAtLeast, "10", "10.5", true},
+      {kSearchAtLeast, "10", "9", false},
+      {kSearchAtLeast, "10", "", false},
+      {kSearchAtLeast, "10", "abc", false},
+      {kSearchBelow, "10", "9", true},
+      {kSearchBelow, "10", "", true},
+      {kSearchBelow, "10", "abc", true},
+      {kSearchBelow, "10", "10", false},
+      // A search text that is no number counts as 0.
+      {kSearchAtLeast, "x", "0", true},
+      {kSearchBelow, "x", "-1", true},
+      // Containment never starts on the second byte of a character: アイ is 83 41 83 42.
+      {kSearchContains, "\x41\x83", "\x83\x41\x83\x42", false},
+      {kSearchContains, "\x83\x42", "\x83\x41\x83\x42", true},
+      {kSearchContains, "A", "\x83\x41" "A", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AnswerMatches(c.method, c.answer, c.text, SearchValue(c.text)), c.matches)
+        << c.method << " " << c.text << " in " << c.answer;
+}
+
+using ScanTest = EntryTest;
+
+TEST_F(ScanTest, ALineWithFewerSeparatorsEndsAtItsCr) {
+  UseDesign(3);
+  // Record 1 has no third item; its scan must not run on into record 2.
+  PutRecords({"a\r\n", "x,y,HIT,**\r\n", "1,2,9,*****\r\n"});
+  auto find = [&](int item, int32_t start, int method, const Text& text) {
+    return FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', item, start, recordCount, method, text);
+  };
+  EXPECT_EQ(find(3, 1, kSearchEquals, "HIT"), 2);
+  EXPECT_EQ(find(3, 1, kSearchBelow, "5"), 1);      // the missing answer reads as empty
+  EXPECT_EQ(find(3, 3, kSearchBelow, "5"), 0);
+  EXPECT_EQ(find(1, 1, kSearchEquals, "a"), 1);
+  EXPECT_EQ(find(3, 3, kSearchAtLeast, "9"), 3);
+  EXPECT_EQ(find(2, 1, kSearchContains, "**"), 0);  // the cushion is no item
+}
+
+TEST_F(ScanTest, CarriageReturnAsSeparator) {
+  UseDesign(2, '\r');
+  PutRecords({"p\rq\r***\r\n", "r\rs\r***\r\n"});
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, '\r', 2, 1, 2, kSearchEquals, "s"), 2);
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, '\r', 1, 1, 2, kSearchEquals, "r"), 2);
+}
+
+TEST_F(ScanTest, RecordIdsPast32767AndPointersThatLeadNowhere) {
+  UseDesign(2);
+  std::vector<std::string> lines(40000, "a,b,**\r\n");
+  lines[39999] = "a,LAST,**\r\n";
+  lines[33000] = "a,MID,**\r\n";
+  PutRecords(lines);
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 2, 1, 40000, kSearchEquals, "LAST"), 40000);
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 2, 32768, 40000, kSearchEquals, "MID"), 33001);
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 2, 33002, 40000, kSearchEquals, "MID"), 0);
+
+  // Offsets past the end of NAME.ANS or below 0 match nothing.
+  Put("Q.PTR", Pointers({-5, 1 << 30, 0}));
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 2, 1, 3, kSearchBelow, "1"), 3);
+  // A missing file: -1, so that the caller stays silent.
+  EXPECT_EQ(FindRecord("D:\\NONE.PTR", FileSet.answerPath, ',', 2, 1, 3, kSearchEquals, "b"), -1);
+}
+
+TEST_F(ScanTest, AnswersAreCutAt255Bytes) {
+  UseDesign(1);
+  PutRecords({std::string(300, 'z') + ",**\r\n"});
+  EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 1, 1, 1, kSearchEquals, std::string(255, 'z')), 1);
+}
+
+}  // namespace
