@@ -118,7 +118,8 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
   size_t start = 0;
   size_t unquotedEnd = quotedFrom == Text::npos ? value.size() : quotedFrom;
   while (start < unquotedEnd && Blank(value[start])) ++start;
-  value.erase(0, start);
-  if (quotedFrom == Text::npos) value = Trim(value, true);
-  return CutText(value, 255);
+  if (start > 0) value.erase(0, start);
+  if (quotedFrom == Text::npos)
+    while (!value.empty() && Blank(value.back())) value.pop_back();  // a trail byte is never a blank
+  return value.size() > 255 ? CutText(value, 255) : value;
 }

@@ -35,12 +35,56 @@ int EndsInLineFeed(const Text& path, int64_t size, bool& endsInLf) {
   return err;
 }
 
-int WriteInPlace(RecordRewrite& r, int64_t offset, const std::string& bytes) {
-  if (r.inPlacePos != offset)
-    if (int err = DosSeek(r.inPlace, offset)) return err;
-  int err = DosWrite(r.inPlace, bytes.data(), bytes.size());
-  r.inPlacePos = err ? -1 : offset + static_cast<int64_t>(bytes.size());
+constexpr size_t kRuns = 8;
+constexpr size_t kRunBytes = 256 * 1024;
+
+int WriteRun(RecordRewrite& r, PendingRun& run) {
+  if (run.bytes.empty()) return 0;
+  int err = DosSeek(r.inPlace, run.start);
+  if (!err) err = DosWrite(r.inPlace, run.bytes.data(), run.bytes.size());
+  run.bytes.clear();
   return err;
+}
+
+int WriteRuns(RecordRewrite& r) {
+  int err = 0;
+  for (PendingRun& run : r.runs)
+    if (int e = WriteRun(r, run); !err) err = e;
+  return err;
+}
+
+int WriteInPlace(RecordRewrite& r, int64_t offset, const std::string& bytes) {
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  PendingRun* target = nullptr;
+  for (PendingRun& run : r.runs) {
+    if (run.bytes.empty()) continue;
+    int64_t runEnd = run.start + static_cast<int64_t>(run.bytes.size());
+    if (offset == runEnd && run.bytes.size() < kRunBytes) {
+      target = &run;
+    } else if (offset < runEnd && end > run.start) {
+      // Bytes written before must not land after these: keep the order.
+      if (int err = WriteRuns(r)) return err;
+      target = nullptr;
+      break;
+    }
+  }
+  if (!target) {
+    if (r.runs.size() < kRuns) r.runs.emplace_back();
+    // An empty run if there is one, else the one written to longest ago.
+    target = &r.runs[0];
+    for (PendingRun& run : r.runs) {
+      if (run.bytes.empty()) {
+        target = &run;
+        break;
+      }
+      if (run.used < target->used) target = &run;
+    }
+    if (int err = WriteRun(r, *target)) return err;
+    target->start = offset;
+  }
+  target->bytes += bytes;
+  target->used = ++r.clock;
+  return 0;
 }
 
 void CloseHandles(RecordRewrite& r) {
@@ -129,7 +173,8 @@ int RewriteRecord(RecordRewrite& r, int32_t id, const std::string& itemBytes, in
 
 int CommitRewrite(RecordRewrite& r) {
   if (!r.started) return 6;
-  int err = DosFlush(r.inPlace);
+  int err = WriteRuns(r);
+  if (int e = DosFlush(r.inPlace); !err) err = e;
   if (int e = DosClose(r.inPlace); !err) err = e;
   if (int e = DosFlush(r.appended); !err) err = e;
   if (int e = DosClose(r.appended); !err) err = e;
@@ -168,6 +213,7 @@ int CommitRewrite(RecordRewrite& r) {
 }
 
 void AbandonRewrite(RecordRewrite& r) {
+  r.runs.clear();
   CloseHandles(r);
   DosDeleteFile(r.freshAnswer);
   DosDeleteFile(r.freshPointer);

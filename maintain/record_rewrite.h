@@ -19,6 +19,16 @@ enum : int {
   kRewriteBadId = -3,     // a RecordId that would leave a gap
 };
 
+// Writes within the old answer file wait in a few runs of adjacent bytes: the
+// records of a range lie in a few interleaved streams along the file (the first
+// lines, the lines appended later), and each stream then costs one write per
+// run instead of one per record.
+struct PendingRun {
+  int64_t start = 0;
+  std::string bytes;
+  uint64_t used = 0;
+};
+
 struct RecordRewrite {
   Text answerPath, pointerPath;   // the live files
   Text freshAnswer, freshPointer; // their new copies (NAME.$$A, NAME.$$P)
@@ -27,7 +37,8 @@ struct RecordRewrite {
   DosFile appended;               // the lines added at its end
   int64_t oldSize = 0;            // of NAME.ANS
   int64_t end = 0;                // where the next appended line starts
-  int64_t inPlacePos = -1;        // where the in-place handle stands
+  std::vector<PendingRun> runs;
+  uint64_t clock = 0;
   int64_t room = 0;               // bytes the drive can still take
   bool started = false;
 };

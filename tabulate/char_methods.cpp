@@ -15,16 +15,6 @@
 
 namespace {
 
-// What the checks keep free for the record buffer's chains: a chunk per item.
-size_t ChainReserve() { return 16 * (static_cast<size_t>(Definition.itemCount) + 1); }
-
-std::vector<int> ChosenItems(const ItemSelection& selection) {
-  std::vector<int> items;
-  for (int i = 1; i <= Definition.itemCount; ++i)
-    if (selection.flag[i] != 0) items.push_back(i);
-  return items;
-}
-
 // ---- One-character decomposition -----------------------------------------------
 
 struct SplitItem {

@@ -15,15 +15,6 @@
 
 namespace {
 
-size_t ChainReserve() { return 16 * (static_cast<size_t>(Definition.itemCount) + 1); }
-
-std::vector<int> ChosenItems(const ItemSelection& selection) {
-  std::vector<int> items;
-  for (int i = 1; i <= Definition.itemCount; ++i)
-    if (selection.flag[i] == 1) items.push_back(i);
-  return items;
-}
-
 struct ClassItem {
   ClassCounts* counts = nullptr;   // in the heap arena
   int32_t emptyCount = 0;

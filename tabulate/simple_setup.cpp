@@ -14,6 +14,15 @@
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
+std::vector<int> ChosenItems(const ItemSelection& selection) {
+  std::vector<int> items;
+  for (int i = 1; i <= Definition.itemCount; ++i)
+    if (selection.flag[i] == 1) items.push_back(i);
+  return items;
+}
+
+size_t ChainReserve() { return 16 * (static_cast<size_t>(Definition.itemCount) + 1); }
+
 bool ReadClassText(const Text& typed, double& width, double& base) {
   int p = FindFrom("/", typed, 1);
   if (p == 0) p = 20;

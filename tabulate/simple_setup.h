@@ -1,7 +1,9 @@
 // The set-up dialogue of simple tabulation: the method and its parameters, the
 // items, and the confirmation before the scan.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ui/text_ops.h"
 
@@ -24,6 +26,12 @@ struct MethodSettings {
 struct ItemSelection {
   uint8_t flag[513] = {};
 };
+
+// The chosen items in item order.
+std::vector<int> ChosenItems(const ItemSelection& selection);
+// What the memory checks of the methods keep free for the record buffer's
+// chains: one chunk per item and one for the cushion.
+size_t ChainReserve();
 
 // Row 7; false on ESC or an unusable class width.
 bool ChooseMethod(MethodSettings& settings);

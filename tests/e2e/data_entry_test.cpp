@@ -147,6 +147,72 @@ TEST_F(DataEntryRun, DeleteMarksTheLineAndShowsTheNextRecord) {
   EXPECT_FALSE(Exists("prog/TEMPFILE.$$$"));
 }
 
+TEST_F(DataEntryRun, ARecordKeptInHandAfterItsFirstSaveIsNoLongerNew) {
+  Design(PlainItems(2));
+  // f･1 on the first, new record saves it and keeps it in hand; from then on it
+  // is a record on the disk: rewritten in place, and saved even when emptied.
+  TavroRun r = Run("1a<F1><DUMP>b<F1><DEL><DEL><ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ShownId(r, 0), 1);
+  EXPECT_EQ(Answers(), ",,******\r\n");
+  EXPECT_EQ(Pointers(), (std::vector<int32_t>{0}));
+}
+
+TEST_F(DataEntryRun, AnAnswerLongerThanItsFieldSurvivesBeingPassed) {
+  Layout l;
+  l.nameWidth = 40;   // a field of 30 columns
+  Design({{"LONG", RuleLine()}, {"NEXT", RuleLine()}}, l);
+  const std::string longAnswer(80, 'L');
+  Records({longAnswer + ",n,*****\r\n"});
+  const std::string ans = Answers();
+  TavroRun r = Run("1<F1><DUMP><ENTER><ENTER><F1><DOWN><UP><F2><ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ItemRow(r, 0, 1), U8(u8"    1] LONG････････････････････････････････････ ") + std::string(30, 'L'));
+  EXPECT_EQ(Answers(), ans);
+  // A visible change replaces it by what the field holds.
+  r = Run("1<F1>x<F2><ESC><ESC>y");
+  EXPECT_EQ(LineOf(1), "x" + std::string(29, 'L') + ",n,*******************************************************\r\n");
+}
+
+TEST_F(DataEntryRun, F9LeavesTheRecordAsItIs) {
+  Design(PlainItems(2));
+  Records({"a,b,*****\r\n"});
+  TavroRun r = Run("1<F1>X<F9><DUMP>Y<ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ShownId(r, 0), 1);
+  EXPECT_EQ(ItemRow(r, 0, 1), U8(u8"    1] Q1･･･ Xa"));
+  EXPECT_EQ(Answers(), "YXa,b,***\r\n");
+}
+
+TEST_F(DataEntryRun, InsertAndDeleteNeedTheWorkFile) {
+  Design(PlainItems(2));
+  std::vector<std::string> lines;
+  TenRecords(lines);
+  Records(lines);
+  const std::string ans = Answers(), ptr = ReadFile("work/SURVEY.PTR");
+  // The work file lives beside the program, on C: here; too little room there.
+  TavroRun r = Run("1<F1><F4><DUMP><F5><DUMP><ESC><ESC>y", {}, {{"TAVRO_FREE", "C=15999"}});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_FALSE(r.ScreenHas(0, U8(u8" ＩＤ挿入 ")));
+  EXPECT_FALSE(r.ScreenHas(1, U8(u8" ＩＤ削除 ")));
+  EXPECT_EQ(Answers(), ans);
+  EXPECT_EQ(ReadFile("work/SURVEY.PTR"), ptr);
+}
+
+TEST_F(DataEntryRun, ARecordThatCannotBeLoadedEndsEntry) {
+  Design(PlainItems(2));
+  Records({"a,b,*****\r\n"});
+  WriteFile("work/SURVEY.PTR", PointerBytes({0, 3}));   // record 2 points into record 1
+  const std::string ans = Answers();
+  TavroRun r = Run("1<F1><DUMP> <DUMP><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_TRUE(r.ScreenHas(0, U8(u8"D:\\SURVEY.PTR と D:\\SURVEY.ANS の関係が変です。")));
+  EXPECT_TRUE(r.ScreenHas(1, U8(u8" メインメニュー ")));
+  EXPECT_EQ(Answers(), ans);
+}
+
 TEST_F(DataEntryRun, PreviousOnRecordOneSavesAndStays) {
   Design(PlainItems(2));
   Records({"a,b,*****\r\n", "c,d,*****\r\n"});

@@ -80,11 +80,8 @@ class SimpleTabulationRun : public E2eTest {
       width = std::max(width, n.size() + 1);
     }
     for (size_t i = 0; i < names.size(); ++i) dsn.push_back(std::string("\x01 \x02N\x06\x07\x08\x09"));
-    for (const char* l : {"", "25", "5"}) dsn.push_back(l);
-    dsn[dsn.size() - 3] = std::to_string(width);
-    dsn.push_back(separator);
-    dsn.push_back("");
-    dsn.push_back("");
+    for (const std::string& l : {std::to_string(width), std::string("25"), std::string("5"), separator, std::string(), std::string()})
+      dsn.push_back(l);
     WriteFile("work/TEST.DSN", Crlf(dsn));
     std::string ans, ptr;
     for (const Record& r : records) {
@@ -101,7 +98,7 @@ class SimpleTabulationRun : public E2eTest {
   static std::string Script(const Choice& c, const std::string& after = "<ESC>y") {
     std::string k = "S" + c.method;
     k += "<BS>" + c.start + "<ENTER>";
-    k += c.end.empty() ? "<ENTER>" : "<BS><BS><BS><BS><BS><BS><BS><BS><BS><BS>" + c.end + "<ENTER>";
+    k += c.end.empty() ? "<ENTER>" : RepeatKey("<BS>", 10) + c.end + "<ENTER>";
     k += c.target;
     if (c.target != "1") {
       if (!c.path.empty()) k += RepeatKey("<BS>", 30) + c.path;
@@ -153,6 +150,19 @@ TEST_F(SimpleTabulationRun, ExamplesAreWrittenByteForByte) {
   for (const std::string& l : meanLines) printed += PrinterBytes(l + "\r\n");
   printed += "\x0C";
   EXPECT_EQ(ReadFile("prog/PRINTER.OUT"), printed);
+
+  // Printer and text file together: the same lines on both channels.
+  std::remove((prog + "/PRINTER.OUT").c_str());
+  split.target = "5";
+  Run(Script(split));
+  const std::vector<std::string> splitLines = {"単純集計：１字分解 / ID = 1-3", "項目 2)性別", "空のデータ数 1",
+                                               "ﾃﾞｰﾀ   ｶｳﾝﾄ", "1      1", "3      2"};
+  std::vector<std::string> fileLines = splitLines;
+  fileLines.insert(fileLines.end(), {"", ""});
+  EXPECT_EQ(Result("RESULT.TXT"), Crlf(fileLines));
+  printed = "\x1B\x45\x1C\x43";
+  for (const std::string& l : splitLines) printed += PrinterBytes(l + "\r\n");
+  EXPECT_EQ(ReadFile("prog/PRINTER.OUT"), printed + "\x0C");
 }
 
 // Ranking and raw values through the whole frame: 312 and 321; raw values keep
@@ -210,7 +220,7 @@ TEST_F(SimpleTabulationRun, UnusableClassTextsAndRangeClamps) {
     Choice choice;
     choice.start = c.start;
     choice.end = c.end;
-    if (std::string(c.end).empty()) choice.end = "<BS>";  // an empty end text
+    if (choice.end.empty()) choice.end = "<BS>";  // an empty end text
     Run(Script(choice));
     std::string txt = Result("RESULT.TXT");
     EXPECT_EQ(txt.substr(0, txt.find("\r\n")), std::string("単純集計：１字分解 / ID = ") + c.title) << c.start << " " << c.end;
