@@ -10,10 +10,11 @@ uint8_t exitBackground = 0;
 bool ReadCommandLine() {
   int count = ParamPieceCount();
   if (count == 0) return true;
-  Text word = count > 1 ? " " : ParamPiece(1);
-  if (!word.empty() && (word[0] == '/' || word[0] == '-')) word.erase(0, 1);
-  else word = " ";
-  word = ChangeCase(word, 0);
+  // More than one word, or one without "/" or "-", stands as a blank word: the
+  // parameter error below.
+  Text first = count > 1 ? Text() : ParamPiece(1);
+  Text word;
+  if (!first.empty() && (first[0] == '/' || first[0] == '-')) word = ChangeCase(first.substr(1), 0);
   if (!word.empty() && word[0] == '?') {
     ConsoleWriteLine("パラメータ    /?   It" "'s me.");
     ConsoleWriteLine("              /Bn  終了時背景  0:クリア 2:背景色を残す");
