@@ -53,7 +53,7 @@ int RunChild(const std::vector<std::string>& argv, const ChildScreen& screen, bo
   Display& d = CurrentDisplay();
   d.Suspend();
   bool terminal = !d.IsHeadless() && isatty(1);
-  if (terminal) {
+  if (terminal && screen.clear) {
     char seq[64];
     std::snprintf(seq, sizeof seq, "\x1B[0;%d;%dm\x1B[2J\x1B[2;1H", 30 + AnsiOf(screen.foreground),
                   40 + AnsiOf(screen.background));

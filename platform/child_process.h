@@ -8,6 +8,7 @@ struct ChildScreen {
   int foreground = 7;   // PC colours 0..7 (GRB) for the child's text
   int background = 0;
   std::string hint;     // UTF-8 text written before the child starts ("" = none)
+  bool clear = true;    // clear the terminal in those colours before the child starts
 };
 
 // Runs argv (argv[0] looked up on PATH when it has no "/") and waits for it. With
