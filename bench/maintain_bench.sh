@@ -47,10 +47,15 @@ run() {  # run NAME KEYS: one headless tavro run in the working folder
   elapsed "$t0" "$t1"
 }
 
-# Clean-up first (the generator leaves abandoned lines), then every item out to
-# CSV, then the same file back in over the whole range.
+# Export and import on the set as the generator made it (5 % of the records
+# moved to the end of the answer file, their old lines abandoned), then the
+# clean-up, then export and import again on the tidy set.
+export_moved=$(run export_moved '34<ENTER><ENTER><ENTER><F6><F10><ESC><ESC>y')
+import_moved=$(run import_moved '35<ENTER><ENTER><ENTER><F10>y<ESC><ESC>y')
+cp "$root/BIG.ANS.orig" "$work/BIG.ANS"
+cp "$root/BIG.PTR.orig" "$work/BIG.PTR"
 cleanup=$(run cleanup '33y<ESC><ESC>y')
-export=$(run export '34<ENTER><ENTER><ENTER><F6><F10><ESC><ESC>y')
+export=$(run export '34<ENTER>y<ENTER><ENTER><F10><ESC><ESC>y')
 import=$(run import '35<ENTER><ENTER><ENTER><F10>y<ESC><ESC>y')
 
 lines=$(wc -l < "$work/BIG.CSV")
@@ -58,8 +63,10 @@ lines=$(wc -l < "$work/BIG.CSV")
 
 ratio() { printf '%.2f' "$(echo "$1 / $base" | bc -l)"; }
 printf 'records %s, answer file %s bytes\n' "$records" "$size"
-printf 'cp + awk          %8.2f s\n' "$base"
-printf 'clean-up          %8.2f s   ratio %s\n' "$cleanup" "$(ratio "$cleanup")"
-printf 'CSV export        %8.2f s   ratio %s\n' "$export" "$(ratio "$export")"
-printf 'CSV import        %8.2f s   ratio %s\n' "$import" "$(ratio "$import")"
+printf 'cp + awk                    %8.2f s\n' "$base"
+printf 'clean-up                    %8.2f s   ratio %s\n' "$cleanup" "$(ratio "$cleanup")"
+printf 'CSV export                  %8.2f s   ratio %s\n' "$export" "$(ratio "$export")"
+printf 'CSV import                  %8.2f s   ratio %s\n' "$import" "$(ratio "$import")"
+printf 'CSV export, records moved   %8.2f s   ratio %s\n' "$export_moved" "$(ratio "$export_moved")"
+printf 'CSV import, records moved   %8.2f s   ratio %s\n' "$import_moved" "$(ratio "$import_moved")"
 printf 'limit: ratio 2.00\n'
