@@ -66,8 +66,14 @@ int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps) {
 
 int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps) {
   if (int err = WriteSwapJournal(setFile, steps)) return err;
-  for (const SwapStep& s : steps)
-    if (int err = DosReplaceFile(s.fresh, s.target)) return err;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (int err = DosReplaceFile(steps[i].fresh, steps[i].target)) {
+      // Before the first rename no target was touched: the old set stands whole,
+      // and a journal left behind would only make every later opening retry.
+      if (i == 0) DosDeleteFile(SwapJournalPath(setFile));
+      return err;
+    }
+  }
   return DosDeleteFile(SwapJournalPath(setFile));
 }
 
