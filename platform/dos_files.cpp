@@ -1,11 +1,13 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unordered_map>
 
@@ -15,6 +17,19 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+
+// Crash tests: with TAVRO_CRASH_AT=n the program ends on the spot at the n-th
+// change of a file it asks for (create, write, flush, rename, replace, delete),
+// before that change is made, the way a kill -9 ends it: nothing buffered is
+// written out and nothing is cleaned up.
+void CrashPoint() {
+  static const long at = [] {
+    const char* v = std::getenv("TAVRO_CRASH_AT");
+    return v ? std::atol(v) : 0L;
+  }();
+  static long changes = 0;
+  if (at > 0 && ++changes == at) _exit(137);
+}
 
 // Host paths open through a DosFile, and the times set on them while open: the
 // time is put back after each close, since the bytes written out at close would
@@ -103,6 +118,7 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f) {
 }
 
 int DosCreate(const std::string& path, DosFile& f) {
+  CrashPoint();
   f = DosFile();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
@@ -166,6 +182,7 @@ int DosRead(DosFile& f, void* buf, size_t n, size_t* got) {
 }
 
 int DosWrite(DosFile& f, const void* buf, size_t n) {
+  CrashPoint();
   if (!f.fp) return 6;
   Turn(f, true);
   errno = 0;
@@ -245,6 +262,7 @@ int DosFlushBuffers(DosFile& f) {
 }
 
 int DosFlush(DosFile& f) {
+  CrashPoint();
   if (!f.fp) return 6;
   if (f.lastWasWrite && std::fflush(f.fp) != 0) {
     int err = DosErrorOf(errno, IoDirection::kWrite);
@@ -274,7 +292,33 @@ int DosGetByte(DosFile& f) {
   return c;
 }
 
+int DosMapFile(DosFile& f, DosFileMap& map) {
+  map = DosFileMap();
+  if (!f.fp) return 6;
+  if (f.lastWasWrite && std::fflush(f.fp) != 0) {
+    int err = DosErrorOf(errno, IoDirection::kWrite);
+    Remember(f, err);
+    return err;
+  }
+  struct stat st;
+  if (fstat(fileno(f.fp), &st) != 0) return DosErrorOf(errno, IoDirection::kRead);
+  if (st.st_size <= 0) return 0;
+  size_t length = static_cast<size_t>(st.st_size);
+  if (static_cast<off_t>(length) != st.st_size) return 8;  // more than the address space holds
+  void* p = mmap(nullptr, length, PROT_READ, MAP_SHARED, fileno(f.fp), 0);
+  if (p == MAP_FAILED) return errno == ENOMEM ? 8 : DosErrorOf(errno, IoDirection::kRead);
+  map.bytes = static_cast<const char*>(p);
+  map.length = st.st_size;
+  return 0;
+}
+
+void DosUnmapFile(DosFileMap& map) {
+  if (map.bytes) munmap(const_cast<char*>(map.bytes), static_cast<size_t>(map.length));
+  map = DosFileMap();
+}
+
 int DosDeleteFile(const std::string& path) {
+  CrashPoint();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (r.name.empty()) return 5;
@@ -290,6 +334,7 @@ int DosDeleteFile(const std::string& path) {
 }
 
 int DosRenameFile(const std::string& oldPath, const std::string& newPath) {
+  CrashPoint();
   DosResolved from, to;
   if (int rc = ResolveDosPath(oldPath, from)) return rc;
   if (int rc = ResolveDosPath(newPath, to)) return rc;
@@ -314,6 +359,7 @@ int DosRenameFile(const std::string& oldPath, const std::string& newPath) {
 }
 
 int DosReplaceFile(const std::string& newFile, const std::string& target) {
+  CrashPoint();
   DosResolved from, to;
   if (int rc = ResolveDosPath(newFile, from)) return rc;
   if (int rc = ResolveDosPath(target, to)) return rc;

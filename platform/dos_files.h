@@ -7,6 +7,10 @@
 //
 // The read-only attribute (owner write bit off) refuses writing, truncating and
 // deleting with 5 for every user, root included, as on DOS.
+//
+// Crash tests: TAVRO_CRASH_AT=n in the environment ends the program with status
+// 137, as a kill -9 would (no buffers written out), just before the n-th call of
+// DosCreate, DosWrite, DosFlush, DosRenameFile, DosReplaceFile or DosDeleteFile.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +42,23 @@ int DosFlush(DosFile& f);      // flush and fsync: the bytes are on the disk whe
 int DosFlushBuffers(DosFile& f);
 // One byte; -1 at end of file or on error (f.lastError tells which).
 int DosGetByte(DosFile& f);
+
+// A read-only mapping of an open file's bytes, for readers that go over a big file
+// record by record: they take the bytes where the system already holds them,
+// without a read and a copy for each window. The mapping is shared, so bytes
+// written later through any handle show through it at once; bytes beyond its
+// length (the file grew) need a new mapping. Another program that cuts the file
+// shorter while it is mapped takes the lost pages away under the reader (touching
+// them ends the program), so a mapping is held only while a job reads.
+struct DosFileMap {
+  const char* bytes = nullptr;
+  int64_t length = 0;
+};
+// Maps the file as it stands, the bytes still buffered for writing written out
+// first. An empty file maps as no bytes. 0 or the DOS error code (the map is then
+// empty; reading through DosRead still works).
+int DosMapFile(DosFile& f, DosFileMap& map);
+void DosUnmapFile(DosFileMap& map);
 
 int DosDeleteFile(const std::string& path);
 // Refuses with 5 when newPath exists (as DOS does), 17 across drives.

@@ -1,0 +1,155 @@
+#include "design/data_conversion.h"
+
+#include <vector>
+
+#include "core/file_ops.h"
+#include "core/file_set_swap.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+
+namespace {
+
+constexpr int kSetFiles = 3;
+
+// The files of the set by role: design, pointer, answer. Every name the change
+// uses is the design's base name with an extension of its own role, so no two
+// roles can meet in one name whatever extension the design file has.
+const char* const kFreshExtension[kSetFiles] = {".$$D", ".$$P", ".$$A"};
+const char* const kAsideExtension[kSetFiles] = {".$$F", ".$$S", ".$$Q"};
+const char* const kKeptExtension[kSetFiles] = {".BKF", ".BKS", ".BKQ"};
+
+bool Exists(const Text& path) { return FileExists(path); }
+
+// Removes a file that need not be there; false when it is there and stays.
+bool Remove(const Text& path) {
+  if (!Exists(path)) return true;
+  return DosDeleteFile(path) == 0;
+}
+
+}  // namespace
+
+std::string ConvertedRecordLine(const ChainArray& oldRecord, int oldCount, const uint16_t* source, int newCount,
+                                char separator, int cushion, bool& separatorReplaced) {
+  separatorReplaced = false;
+  std::string line;
+  for (int j = 1; j <= newCount; ++j) {
+    const int from = source[j];
+    if (from >= 1 && from <= oldCount + 1 && from <= kChainSlots) {
+      Text value = GetChainText(oldRecord[from]);
+      for (char& b : value)
+        if (b == separator) {
+          b = ' ';
+          separatorReplaced = true;
+        }
+      line += value;
+    }
+    line += separator;
+  }
+  line.append(static_cast<size_t>(cushion < 0 ? 0 : cushion > 255 ? 255 : cushion), '*');
+  line += "\r\n";
+  return line;
+}
+
+bool SourcesRepeat(const uint16_t* source, int newCount) {
+  for (int i = 1; i <= newCount; ++i)
+    for (int j = i + 1; j <= newCount; ++j)
+      if (source[i] > 0 && source[i] == source[j]) return true;
+  return false;
+}
+
+InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
+  dosError = 0;
+  const Text live[kSetFiles] = {FullPath(set.design), FullPath(set.pointer), FullPath(set.answer)};
+  const Text work[kSetFiles] = {FullPath(set.newDesign), FullPath(set.newPointer), FullPath(set.newAnswer)};
+  Text fresh[kSetFiles], aside[kSetFiles], kept[kSetFiles];
+  for (int i = 0; i < kSetFiles; ++i) {
+    fresh[i] = ReplaceExtension(live[0], kFreshExtension[i]);
+    aside[i] = ReplaceExtension(live[0], kAsideExtension[i]);
+    kept[i] = ReplaceExtension(live[0], kKeptExtension[i]);
+  }
+  const Text journal = SwapJournalPath(live[0]);
+
+  // A working file that is one of these names would be overwritten by the copy
+  // that is to replace it.
+  for (const Text& w : work)
+    for (int i = 0; i < kSetFiles; ++i)
+      if (w == live[i] || w == fresh[i] || w == aside[i] || w == kept[i] || w == journal) {
+        dosError = 5;
+        return kNothingReplaced;
+      }
+  // The old files are renamed, not rewritten: a file marked read-only stays as it
+  // is, as it would for every other job that writes it.
+  for (const Text& l : live) {
+    uint8_t attr = 0;
+    if (Exists(l) && DosGetAttr(l, &attr) == 0 && (attr & kAttrReadOnly)) {
+      dosError = 5;
+      return kNothingReplaced;
+    }
+  }
+  // A journal still standing belongs to an earlier change of this set.
+  if (Exists(journal) && (dosError = FinishInterruptedSwap(live[0])) != 0) return kNothingReplaced;
+
+  auto dropCopies = [&] {
+    for (const Text& f : fresh) Remove(f);
+  };
+  // Leftovers of an interrupted run would be taken for this run's files.
+  for (int i = 0; i < kSetFiles; ++i)
+    if (!Remove(fresh[i]) || !Remove(aside[i])) {
+      dosError = 5;
+      return kNothingReplaced;
+    }
+  for (int i = 0; i < kSetFiles; ++i) {
+    bool ok = false;
+    CopyFile(work[i], fresh[i], ok);
+    if (!ok) {
+      dosError = 101;
+      dropCopies();
+      return kNothingReplaced;
+    }
+  }
+
+  // From here a crash leaves a journal; this first one puts the set-aside files
+  // back, so the old set is whole again when it is next opened.
+  std::vector<SwapStep> back;
+  for (int i = 0; i < kSetFiles; ++i) back.push_back({aside[i], live[i]});
+  if ((dosError = WriteSwapJournal(live[0], back)) != 0) {
+    dropCopies();
+    return kNothingReplaced;
+  }
+  // Puts back what was set aside (or kept under a backup name) by the journal's
+  // own means, so a crash during the repair is repaired at the next opening.
+  auto restore = [&](const std::vector<SwapStep>& steps, int err) {
+    dosError = err;
+    if (WriteSwapJournal(live[0], steps) != 0 || FinishInterruptedSwap(live[0]) != 0) return kLeftToNextOpening;
+    dropCopies();
+    return kOldSetRestored;
+  };
+
+  for (int i = 0; i < kSetFiles; ++i)
+    if (Exists(live[i]))
+      if (int err = DosRenameFile(live[i], aside[i])) return restore(back, err);
+
+  std::vector<SwapStep> forward;
+  for (int i = 0; i < kSetFiles; ++i) forward.push_back({fresh[i], live[i]});
+  if (set.keepOld)
+    for (int i = 0; i < kSetFiles; ++i) forward.push_back({aside[i], kept[i]});
+  if (int err = WriteSwapJournal(live[0], forward)) return restore(back, err);
+  // The new files are complete and the journal names them all: from here on the
+  // change goes forward, on a crash as well.
+  for (size_t k = 0; k < forward.size(); ++k) {
+    if (int err = DosReplaceFile(forward[k].fresh, forward[k].target)) {
+      std::vector<SwapStep> undo;
+      for (int i = 0; i < kSetFiles; ++i) {
+        const bool keptAlready = set.keepOld && static_cast<size_t>(kSetFiles + i) < k;
+        undo.push_back({keptAlready ? kept[i] : aside[i], live[i]});
+      }
+      return restore(undo, err);
+    }
+  }
+  // Finishing a journal whose files are all in place changes nothing, so one
+  // that cannot be removed does no harm.
+  DosDeleteFile(journal);
+  if (!set.keepOld)
+    for (const Text& a : aside) Remove(a);
+  return kInstalled;
+}
