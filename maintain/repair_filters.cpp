@@ -1,0 +1,185 @@
+#include "maintain/repair_filters.h"
+
+namespace {
+
+constexpr uint8_t kMark[4] = {0xBA, 0xDE, 0xD0, 0x24};  // the GarbageMark ｺﾞﾐ$
+constexpr uint8_t kEndOfText = 0x1A;
+
+bool LeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+void Put(CsvConversion& c, std::string& out, uint8_t b) {
+  out.push_back(static_cast<char>(b));
+  c.lastWritten = b;
+  c.wroteAny = true;
+}
+
+// A byte that an answer line cannot hold inside an item.
+void PutInsideValue(CsvConversion& c, std::string& out, uint8_t b) {
+  if (b == c.separator) {
+    c.separatorInData = true;
+    Put(c, out, ' ');
+    return;
+  }
+  Put(c, out, b);
+}
+
+void AtFieldStart(CsvConversion& c, std::string& out, uint8_t b) {
+  switch (b) {
+    case '"': c.state = CsvConversion::kQuoted; break;
+    case '\r': Put(c, out, '\r'); break;
+    case '\n':
+      // A file saved with LF alone gets the CR that answer lines end with.
+      if (!c.afterCr) Put(c, out, '\r');
+      Put(c, out, '\n');
+      break;
+    case ',': Put(c, out, c.separator); break;
+    default:
+      c.state = CsvConversion::kUnquoted;
+      PutInsideValue(c, out, b);
+      break;
+  }
+}
+
+void InUnquoted(CsvConversion& c, std::string& out, uint8_t b) {
+  switch (b) {
+    case '\r':
+      Put(c, out, '\r');
+      c.state = CsvConversion::kFieldStart;
+      break;
+    case '\n':  // never after a CR here: the CR went back to the field start
+      Put(c, out, '\r');
+      Put(c, out, '\n');
+      c.state = CsvConversion::kFieldStart;
+      break;
+    case ',':
+      Put(c, out, c.separator);
+      c.state = CsvConversion::kFieldStart;
+      break;
+    default: PutInsideValue(c, out, b); break;
+  }
+}
+
+void InQuoted(CsvConversion& c, std::string& out, uint8_t b) {
+  if (c.quoteInQuotes) {
+    c.quoteInQuotes = false;
+    if (b == '"') {  // a doubled quote stands for one
+      Put(c, out, '"');
+      return;
+    }
+    if (b == '\r' || b == '\n' || b == ',') {
+      c.state = CsvConversion::kFieldStart;
+      AtFieldStart(c, out, b);
+      return;
+    }
+    Put(c, out, '"');  // a quote standing alone inside the value stays
+  }
+  if (b == '"') {
+    c.quoteInQuotes = true;
+    return;
+  }
+  if (b == '\r' || b == '\n') {
+    // A line break inside a cell would cut the record in two; CR LF is one blank.
+    if (b == c.separator) c.separatorInData = true;
+    if (!(b == '\n' && c.afterCr)) Put(c, out, ' ');
+    return;
+  }
+  PutInsideValue(c, out, b);
+}
+
+}  // namespace
+
+void ScanPointerBytes(PointerScan& s, const char* p, size_t n) {
+  for (size_t i = 0; i < n && !s.stopped; ++i, ++s.offset) {
+    uint8_t b = static_cast<uint8_t>(p[i]);
+    if (s.markBytes > 0) {
+      if (b == kMark[s.markBytes]) {
+        if (++s.markBytes == 4) {
+          s.markBytes = 0;
+          s.garbage = true;
+        }
+        continue;
+      }
+      // Not the mark after all: the line is a record, and this byte is part of it.
+      s.markBytes = 0;
+      s.found.push_back(s.lineOffset);
+    }
+    if (b == kEndOfText) {
+      s.stopped = true;
+      s.endMarkOffset = s.offset;
+      break;
+    }
+    if (s.afterCr) {
+      s.afterCr = false;
+      if (b == '\n') {
+        s.lineStart = true;
+        continue;
+      }
+    }
+    if (s.lineStart) {
+      s.lineStart = false;
+      if (b == kMark[0]) {
+        s.markBytes = 1;
+        s.lineOffset = s.offset;
+        continue;
+      }
+      s.found.push_back(s.offset);
+    }
+    if (b == '\r') s.afterCr = true;
+  }
+}
+
+void FinishPointerScan(PointerScan& s) {
+  if (s.markBytes > 0) {
+    s.markBytes = 0;
+    s.found.push_back(s.lineOffset);
+  }
+}
+
+bool DataAfterEndMark(const PointerScan& s, int64_t fileSize) {
+  return s.endMarkOffset >= 0 && s.endMarkOffset + 1 < fileSize;
+}
+
+void DropEndMarks(const char* p, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<uint8_t>(p[i]) != kEndOfText) out.push_back(p[i]);
+}
+
+void DropBlanks(BlankFilter& f, const char* p, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = static_cast<uint8_t>(p[i]);
+    bool blank = b == ' ' || b == '\t';
+    if (!blank || LeadRange(f.previous)) out.push_back(p[i]);
+    f.previous = b;
+  }
+}
+
+void ConvertCsvBytes(CsvConversion& c, const char* p, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = static_cast<uint8_t>(p[i]);
+    if (b == kEndOfText) {
+      // Dropped wherever it stands; after a quote inside a value it still closes it.
+      if (c.state == CsvConversion::kQuoted && c.quoteInQuotes) {
+        c.quoteInQuotes = false;
+        c.state = CsvConversion::kFieldStart;
+      }
+      continue;
+    }
+    switch (c.state) {
+      case CsvConversion::kFieldStart: AtFieldStart(c, out, b); break;
+      case CsvConversion::kUnquoted: InUnquoted(c, out, b); break;
+      case CsvConversion::kQuoted: InQuoted(c, out, b); break;
+    }
+    c.afterCr = b == '\r';
+  }
+}
+
+void FinishCsvConversion(CsvConversion& c, std::string& out) {
+  if (c.state == CsvConversion::kQuoted && c.quoteInQuotes) {
+    c.quoteInQuotes = false;
+    c.state = CsvConversion::kFieldStart;
+  }
+  // Some spreadsheets leave the last line without its line end.
+  if (!c.wroteAny || c.lastWritten == '\n') return;
+  if (!(c.lastWritten == '\r' && c.afterCr)) Put(c, out, '\r');
+  Put(c, out, '\n');
+}

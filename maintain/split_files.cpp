@@ -1,0 +1,293 @@
+#include "maintain/split_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "core/text_file.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "ui/program_paths.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr size_t kWindowBytes = 256 * 1024;
+
+// A window over the disk's answer file. Its lines come in the disk's RecordId
+// order, mostly along the file, so one window read ahead serves most of them.
+struct AnswerWindow {
+  DosFile file;
+  std::vector<char> bytes;
+  int64_t start = 0;
+  size_t len = 0;
+
+  ~AnswerWindow() {
+    if (file.fp) DosClose(file);
+  }
+  // p and avail: the bytes from pos on that the window holds (avail 0 at the end).
+  int At(int64_t pos, const char*& p, size_t& avail) {
+    if (pos < start || pos >= start + static_cast<int64_t>(len)) {
+      bytes.resize(kWindowBytes);
+      start = pos;
+      len = 0;
+      int err = DosSeek(file, pos);
+      if (!err) err = DosRead(file, bytes.data(), bytes.size(), &len);
+      if (err) {
+        len = 0;
+        return err;
+      }
+    }
+    size_t rel = static_cast<size_t>(pos - start);
+    p = bytes.data() + rel;
+    avail = len - rel;
+    return 0;
+  }
+};
+
+// What a record's line needs after its bytes: nothing, an LF (it ends in a CR at
+// the end of the file), or CR LF.
+enum LineTail : uint8_t { kEnded, kNeedsLf, kNeedsCrLf };
+const char* TailBytes(LineTail t) { return t == kNeedsLf ? "\n" : t == kNeedsCrLf ? "\r\n" : ""; }
+
+struct SourceLine {
+  int64_t offset = 0;
+  int64_t length = 0;  // bytes of the disk's file, up to and including its CR LF
+  LineTail tail = kEnded;
+};
+
+int ReadPointers(const Text& path, std::vector<int64_t>& offsets) {
+  std::string bytes;
+  if (int err = ReadWholeFile(path, bytes)) return err;
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + k])) << (8 * k);
+    offsets.push_back(static_cast<int32_t>(v));
+  }
+  return 0;
+}
+
+// The line at offset measured up to the CR LF that ends it.
+int MeasureLine(AnswerWindow& w, SourceLine& line) {
+  line.length = 0;
+  bool cr = false;
+  for (int64_t pos = line.offset;;) {
+    const char* p;
+    size_t avail;
+    if (int err = w.At(pos, p, avail)) return err;
+    if (avail == 0) {
+      line.tail = cr ? kNeedsLf : kNeedsCrLf;
+      return 0;
+    }
+    for (size_t i = 0; i < avail; ++i) {
+      ++line.length;
+      if (cr && p[i] == '\n') {
+        line.tail = kEnded;
+        return 0;
+      }
+      cr = p[i] == '\r';
+    }
+    pos += static_cast<int64_t>(avail);
+  }
+}
+
+// A pointer that does not lead to the start of a line would copy half a record.
+bool AtLineStart(AnswerWindow& w, int64_t offset, int64_t size, int& err) {
+  err = 0;
+  if (offset < 0 || offset > size) return false;
+  if (offset == 0) return true;
+  const char* p;
+  size_t avail;
+  if ((err = w.At(offset - 1, p, avail)) != 0 || avail == 0) return false;
+  return p[0] == '\n';
+}
+
+int OpenOrCreate(const Text& path, DosFile& f) {
+  int err = DosOpen(path, kDosReadWrite, f);
+  return err == 2 ? DosCreate(path, f) : err;
+}
+
+// Puts a file back to its old size after a failed append.
+void CutBack(DosFile& f, int64_t size) {
+  if (DosSeek(f, size) == 0 && DosTruncate(f) == 0) DosFlush(f);
+}
+
+// 0 or the DOS error; readFault tells a read of the disk from a write.
+int CopyLines(AnswerWindow& w, const std::vector<SourceLine>& lines, DosFile& out, bool& readFault) {
+  readFault = false;
+  for (const SourceLine& line : lines) {
+    int64_t left = line.length;
+    for (int64_t pos = line.offset; left > 0;) {
+      const char* p;
+      size_t avail;
+      int err = w.At(pos, p, avail);
+      if (!err && avail == 0) err = 100;  // the file was cut since it was measured
+      if (err) {
+        readFault = true;
+        return err;
+      }
+      size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(avail)));
+      if (int err = DosWrite(out, p, n)) return err;
+      pos += static_cast<int64_t>(n);
+      left -= static_cast<int64_t>(n);
+    }
+    if (line.tail != kEnded) {
+      const char* t = TailBytes(line.tail);
+      if (int err = DosWrite(out, t, line.tail == kNeedsLf ? 1 : 2)) return err;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+Text DefaultDiskName(const Text& baseName, int k) {
+  size_t keep = std::min<size_t>(baseName.size(), 5);
+  if (baseName.size() >= 6 && ByteClass(baseName, 6) == 2) keep = 6;
+  Text name = baseName.substr(0, keep) + "00000000";
+  Text digits = std::to_string(k < 0 ? 0 : k);
+  if (digits.size() > 8) digits = digits.substr(digits.size() - 8);
+  size_t at = 8 - digits.size();
+  // Digits that land on the second byte of a double-byte character take its
+  // first byte as well, so the name never holds half a character.
+  if (at > 0 && ByteClass(name, static_cast<int>(at) + 1) == 2) name[at - 1] = '0';
+  name.replace(at, digits.size(), digits);
+  return name.substr(0, 8);
+}
+
+std::string DiskEnvironmentText(const Text& name, int cushionLength, int entryBackground, uint8_t separator) {
+  return "\\\r\n\\" + name + ".DSN\r\n" + std::to_string(cushionLength) + "\r\n\\TEMPFILE.$$$\r\n" +
+         std::to_string(entryBackground) + "\r\n" + std::string(1, static_cast<char>(separator)) + "\r\n";
+}
+
+Text ProgramFilePath() {
+  // The host's program has no extension; one copied from elsewhere may have it.
+  for (const Text& path : {programDirectory + programName, programDirectory + programName + programExtension})
+    if (FileExists(path)) return path;
+  return {};
+}
+
+Text SettingsFileSource() {
+  if (!InstallSettings.settingsPath.empty()) return InstallSettings.settingsPath;
+  return programDirectory + programName + ".INI";
+}
+
+Text HelpFileSource() {
+  Text beside = programDirectory + programName + ".HLP";
+  if (FileExists(beside)) return beside;
+  return homeDir + programName + ".HLP";
+}
+
+// DOS has no attribute for it: on the host a program copied as plain bytes loses
+// its execute permission and could not be started from the disk.
+void KeepRunnable(const Text& source, const Text& copy) {
+  std::string from, to;
+  if (!DosToHost(FullPath(source), from) || !DosToHost(FullPath(copy), to)) return;
+  struct stat original, copied;
+  if (stat(from.c_str(), &original) != 0 || stat(to.c_str(), &copied) != 0) return;
+  mode_t wanted = (copied.st_mode & 07777) | (original.st_mode & 0111);
+  if (wanted != (copied.st_mode & 07777)) chmod(to.c_str(), wanted);
+}
+
+bool SameHostPath(const Text& a, const Text& b) {
+  std::string ha, hb;
+  if (!DosToHost(FullPath(a), ha) || !DosToHost(FullPath(b), hb)) return false;
+  while (ha.size() > 1 && ha.back() == '/') ha.pop_back();
+  while (hb.size() > 1 && hb.back() == '/') hb.pop_back();
+  return ha == hb;
+}
+
+MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const Text& toAnswer,
+                         const Text& toPointer, int64_t room) {
+  MergeResult r;
+  auto fail = [&r](MergeFault fault, int err) {
+    r.fault = fault;
+    r.dosError = err;
+    return r;
+  };
+
+  std::vector<int64_t> offsets;
+  if (int err = ReadPointers(fromPointer, offsets)) return fail(kMergeReadError, err);
+  AnswerWindow in;
+  if (int err = DosOpen(fromAnswer, kDosRead, in.file)) return fail(kMergeReadError, err);
+  const int64_t fromSize = DosFileSize(in.file);
+  std::vector<SourceLine> lines(offsets.size());
+  int64_t bytes = 0;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    int err;
+    lines[i].offset = offsets[i];
+    if (!AtLineStart(in, offsets[i], fromSize, err)) return fail(err ? kMergeReadError : kMergeBadPointer, err);
+    if ((err = MeasureLine(in, lines[i])) != 0) return fail(kMergeReadError, err);
+    bytes += lines[i].length + (lines[i].tail == kNeedsLf ? 1 : lines[i].tail == kNeedsCrLf ? 2 : 0);
+  }
+
+  DosFile answer, pointer;
+  if (int err = OpenOrCreate(toAnswer, answer)) return fail(kMergeWriteError, err);
+  if (int err = OpenOrCreate(toPointer, pointer)) {
+    DosClose(answer);
+    return fail(kMergeWriteError, err);
+  }
+  auto close = [&]() {
+    DosClose(answer);
+    DosClose(pointer);
+  };
+  const int64_t oldSize = DosFileSize(answer);
+  const int64_t oldEntries = DosFileSize(pointer) / 4;
+  // A file that does not end in LF (cut by a crash or another program) gets CR LF
+  // first, so the first new line starts a line.
+  int64_t lead = 0;
+  if (oldSize > 0) {
+    DosSeek(answer, oldSize - 1);
+    uint8_t last = 0;
+    size_t got = 0;
+    if (int err = DosRead(answer, &last, 1, &got)) {
+      close();
+      return fail(kMergeReadError, err);
+    }
+    if (last != '\n') lead = 2;
+  }
+  const int64_t added = lead + bytes;
+  if (added + 4 * static_cast<int64_t>(lines.size()) > room) {
+    close();
+    return fail(kMergeNoRoom, 0);
+  }
+  // The new entries are the offsets the lines will have; all must fit in 32 bits.
+  std::string entries;
+  int64_t at = oldSize + lead;
+  for (const SourceLine& line : lines) {
+    if (at > INT32_MAX) {
+      close();
+      return fail(kMergeTooLarge, 0);
+    }
+    uint32_t v = static_cast<uint32_t>(at);
+    for (int k = 0; k < 4; ++k) entries.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    at += line.length + (line.tail == kNeedsLf ? 1 : line.tail == kNeedsCrLf ? 2 : 0);
+  }
+
+  // The lines first, on the disk, then the entries: at no moment does NAME.PTR
+  // point past the end of NAME.ANS.
+  bool readFault = false;
+  int err = DosSeek(answer, oldSize);
+  if (!err && lead) err = DosWrite(answer, "\r\n", 2);
+  if (!err) err = CopyLines(in, lines, answer, readFault);
+  if (!err) err = DosFlush(answer);
+  if (err) {
+    CutBack(answer, oldSize);
+    close();
+    return fail(readFault ? kMergeReadError : kMergeWriteError, err);
+  }
+  err = DosSeek(pointer, oldEntries * 4);
+  if (!err && !entries.empty()) err = DosWrite(pointer, entries.data(), entries.size());
+  if (!err) err = DosFlush(pointer);
+  if (err) {
+    CutBack(pointer, oldEntries * 4);
+    CutBack(answer, oldSize);
+    close();
+    return fail(kMergeWriteError, err);
+  }
+  close();
+  r.records = static_cast<int32_t>(lines.size());
+  return r;
+}

@@ -1,0 +1,57 @@
+// The files of split input, without any screen: the names proposed for the
+// disks, the EnvironmentFile a disk carries, the files of the program it gets,
+// and the merge of a disk's records into the target's answer and pointer files.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ui/text_ops.h"
+
+// The name proposed for disk k: the first 5 bytes of the target's base name (6
+// when the 6th is the second byte of a double-byte character), then "00000000",
+// the digits of k ending at position 8, cut to 8 bytes (SURVEY92, 1 gives
+// SURVE001; AB, 12 gives AB000012).
+Text DefaultDiskName(const Text& baseName, int k);
+
+// The disk's NAME.DEF: its paths carry no drive letter, so the disk works in
+// whichever drive it is used.
+std::string DiskEnvironmentText(const Text& name, int cushionLength, int entryBackground, uint8_t separator);
+
+// The running program's file (programDirectory + its DOS name), "" when it
+// cannot be found.
+Text ProgramFilePath();
+// The settings file the program read (or its own NAME.INI) and the help file
+// beside it (or in its home directory).
+Text SettingsFileSource();
+Text HelpFileSource();
+// Gives the copy of a program the host's permission to run that the original has.
+void KeepRunnable(const Text& source, const Text& copy);
+
+// True when the two DOS paths name one host file or folder (two drive letters
+// may be mapped onto one folder).
+bool SameHostPath(const Text& a, const Text& b);
+
+enum MergeFault {
+  kMerged = 0,
+  kMergeNoRoom,      // the target's drive cannot take the records
+  kMergeBadPointer,  // an entry of the disk's NAME.PTR does not lead to a line start
+  kMergeTooLarge,    // the target's NAME.ANS would grow past what NAME.PTR can address
+  kMergeReadError,   // the DOS code is in dosError
+  kMergeWriteError,  // the DOS code is in dosError
+};
+
+struct MergeResult {
+  MergeFault fault = kMerged;
+  int dosError = 0;
+  int32_t records = 0;  // records appended
+};
+
+// Appends the lines the disk's pointer file points to, in its order, to the end
+// of the target's answer file (each whole, up to and including its CR LF; a last
+// line without one gets it), and an entry for each to the target's pointer file.
+// The lines are measured first, so nothing is written unless all of them can be
+// read and room (the free bytes of the target's drive) holds them. The lines are
+// on the disk before the entries that point to them; a failure part way cuts
+// both files back to their old sizes.
+MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const Text& toAnswer,
+                         const Text& toPointer, int64_t room);

@@ -1,0 +1,153 @@
+// Split input, merge: the records of each returned disk appended to the target,
+// the disk's NAME.PTR and NAME.ANS renamed NAME.BKS and NAME.BKQ afterwards.
+#include <algorithm>
+
+#include "core/definition.h"
+#include "core/design_file.h"
+#include "core/design_format.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_ops.h"
+#include "core/record_store.h"
+#include "maintain/exchange_dialogue.h"
+#include "maintain/repair_dialogue.h"
+#include "maintain/split_dialogue.h"
+#include "maintain/split_files.h"
+#include "maintain/split_input.h"
+#include "platform/display.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_paths.h"
+#include "ui/file_selector.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+namespace {
+
+// Row 11: disk k asked for until its drive is ready. False on ESC.
+bool AskForDisk(char drive, int k) {
+  for (;;) {
+    BlankRepairRow(11);
+    uint8_t key = AskOneKey(6, 11, " ドライブ " + Text(1, drive) + " に " + std::to_string(k) +
+                                       " 番目のディスクをセットしてください。Hit Any key ");
+    if (key == 27) return false;
+    if (DriveStatus(DriveRoot(drive)) < 254) return true;
+  }
+}
+
+// The disk's design read for its title, item count and separator; a structure
+// other than the target's is merged only when the user insists. False when the
+// merge ends.
+bool SameStructureOrForced(const Text& chosen) {
+  DesignImage image;
+  int dosError = 0;
+  DesignReadResult read = ReadDesignFile(chosen, image, dosError);
+  if (read != kDesignRead) {
+    ReportError(8, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    return false;
+  }
+  // Lines are copied whole: a disk with another separator would give records
+  // that split wrongly, so it counts as a structure of its own.
+  if (image.title == Definition.title && image.itemCount == Definition.itemCount &&
+      image.separator == Definition.separator)
+    return true;
+  PutText(6, 13, " ファイル " + chosen + " と " + Environment.targetPath + " の構造が異なります。");
+  return IsYes(AskOneKey(6, 15, " 強制統合 ? (y/n) "));
+}
+
+void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& pointer) {
+  switch (r.fault) {
+    case kMergeNoRoom: ReportError(4, 'W', Text(1, DriveOf(FileSet.answerPath))); break;
+    case kMergeBadPointer: {
+      // Message 14 names the files that do not match: here the disk's.
+      const FileSetRecord target = FileSet;
+      FileSet.answerPath = answer;
+      FileSet.pointerPath = pointer;
+      ReportError(14, 'K', "");
+      FileSet = target;
+      break;
+    }
+    case kMergeTooLarge: ReportError(8, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。"); break;
+    case kMergeReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
+    case kMergeWriteError: ReportError(12, 'K', ""); break;
+    case kMerged: break;
+  }
+}
+
+// The merged files get the names of a backup set, so the disk is not merged twice.
+bool RetireDiskFiles(const Text& answer, const Text& pointer) {
+  bool ok;
+  const Text bks = ReplaceExtension(pointer, ".BKS"), bkq = ReplaceExtension(answer, ".BKQ");
+  DeleteFile(bks, ok);
+  DeleteFile(bkq, ok);
+  for (const auto& [from, to] : {std::pair{pointer, bks}, std::pair{answer, bkq}}) {
+    RenameFile(from, to, ok);
+    if (!ok) {
+      ReportError(7, 'K', to);
+      return false;
+    }
+  }
+  return true;
+}
+
+// One disk: chosen, checked and merged. False when the merge ends.
+bool MergeDisk(char drive) {
+  BlankRepairRow(11);
+  PutText(6, 11, " 分担ファイルを選択してください");
+  Text chosen;
+  SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
+  if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
+  if (!SameStructureOrForced(chosen)) return false;
+  const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
+  for (const Text& file : {answer, pointer})
+    if (!FileExists(file)) {
+      ReportError(3, 'W', file);
+      return false;
+    }
+  // A disk whose files cannot be renamed afterwards could be merged a second time.
+  if (DriveStatus(chosen) == 224) {
+    ReportError(23, 'W', Text(1, drive));
+    return false;
+  }
+  BlankRepairRow(13);
+  BlankRepairRow(15);
+  PutText(6, 13, " 作業中");
+  RefreshScreen(true);
+  // Opening the store creates files a fresh target does not have yet.
+  bool opened;
+  OpenRecordStore(opened);
+  CloseRecordStore();
+  if (!opened) {
+    ReportError(9, 'K', "");
+    return false;
+  }
+  // Each file may take up to an allocation unit more than its bytes.
+  const int64_t room = DriveFreeSpace(FileSet.answerPath) - 2 * std::max<int64_t>(ClusterSize(FileSet.answerPath), 0);
+  MergeResult r = MergeRecords(answer, pointer, FileSet.answerPath, FileSet.pointerPath, room);
+  if (r.fault != kMerged) {
+    ReportMergeFault(r, answer, pointer);
+    return false;
+  }
+  if (!RetireDiskFiles(answer, pointer)) return false;
+  BlankRepairRow(13);
+  PutText(6, 13, " 作業終了しました。");
+  return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;
+}
+
+}  // namespace
+
+void MergeDisks() {
+  helpPage = 32;
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  OpenRepairWindow();  // the window of the option jobs, columns 3 to 76, rows 8 to R - 3
+  PutText(6, 9, "手分けデータを " + FileSet.answerPath + " に統合します。");
+  char drive;
+  const Text targetFolder = DirectoryPart(FullPath(Environment.targetPath));
+  auto targetDrive = [&targetFolder](char letter) { return SameFolderAs(letter, targetFolder); };
+  if (AskDriveLetter(11, " 手分けデータのフロッピードライブは ? (A～" + LastDriveLetter() + ") ", targetDrive,
+                     "現対象ファイル(統合先)のドライブは不適当です。", drive)) {
+    for (int k = 1; AskForDisk(drive, k) && MergeDisk(drive); ++k)
+      for (int y = 12; y <= screenRows - 3; ++y) BlankRepairRow(y);
+  }
+  CloseRepairWindow();
+}
