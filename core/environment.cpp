@@ -30,6 +30,19 @@ void SetDefaults() {
 
 bool IsDecimal(const std::string& s) { return IntValue(s, 1) != kInvalidNumber; }
 
+// The data directory as every file name is put after it: ending in "\" within
+// the 80 bytes of a path. A lead byte left at the end of the line (a file cut
+// inside a character) would take the "\" added after it as its second byte, and
+// an 80-byte directory would lose the "\" to the cut: either way the names put
+// after it would land elsewhere.
+Text DataDirectoryOf(Text line) {
+  if (!line.empty() && ByteClass(line, static_cast<int>(line.size())) == 1) line.pop_back();
+  Text dir = NormalisedPath(line);
+  if (dir.empty()) return "D:\\";
+  if (LastChar(dir) != '\\') dir = FullPath(CutText(dir, 79) + "\\");
+  return dir;
+}
+
 // The file's lines. A file saved by an editor that ends its lines with LF alone
 // still reads: only when no CR LF occurs at all are lines cut at LF.
 std::vector<std::string> EnvironmentLines(const std::string& bytes) {
@@ -64,9 +77,7 @@ void LoadEnvironment() {
     SetDefaults();
     return;
   }
-  Environment.dataDirectory = NormalisedPath(lines[0]);
-  if (Environment.dataDirectory.empty()) Environment.dataDirectory = "D:\\";
-  if (LastChar(Environment.dataDirectory) != '\\') Environment.dataDirectory = CutText(Environment.dataDirectory + "\\", 80);
+  Environment.dataDirectory = DataDirectoryOf(lines[0]);
   Environment.targetPath = NormalisedPath(lines[1]);
   // The cushion is held as one text of the record buffer: 255 bytes at most.
   int32_t cushion = IntValue(lines[2], 0);
@@ -121,16 +132,7 @@ bool CheckTarget() {
     ReportError(1, twenty ? 'W' : 'R', "");
     return false;
   }
-  int status = DriveStatus(path);
-  Text drive(1, DriveOf(path));
-  if (status > 224) {
-    ReportError(2, 'W', drive);
-    return false;
-  }
-  if (status == 224) {
-    ReportError(23, 'W', drive);
-    return false;
-  }
+  if (!CheckDriveWritable(path)) return false;
   if (!FileExists(path)) {
     ReportError(3, 'W', path);
     return false;

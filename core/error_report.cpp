@@ -44,6 +44,13 @@ void ReportError(int number, char mode, const Text& insert) {
   AskKey(message, mode);
 }
 
+bool CheckDriveWritable(const Text& path) {
+  int status = DriveStatus(path);
+  if (status < 224) return true;
+  ReportError(status > 224 ? 2 : 23, 'W', Text(1, DriveOf(path)));
+  return false;
+}
+
 bool CheckWorkDrive() {
   const Text& path = Environment.tempPath;
   Text drive(1, DriveOf(path));

@@ -7,5 +7,9 @@ Text ErrorMessageText(int number, const Text& insert);
 // Shows the message in mode 'K' (wait for a key), 'W' (one second) or 'R' (leave
 // standing). A number outside the table shows nothing.
 void ReportError(int number, char mode, const Text& insert);
+// True when the drive of the path is ready and writable; otherwise reports it
+// (message 2 for a drive that is not ready or not there, 23 for a write-protected
+// one, with the drive letter) and returns false.
+bool CheckDriveWritable(const Text& path);
 // True when the temporary work file can be used; reports why not (message 19).
 bool CheckWorkDrive();

@@ -16,16 +16,8 @@ namespace {
 // 0-based index of the last "\" that is a character of its own (not the trail
 // byte of a double-byte character such as 表), or npos.
 size_t LastSeparator(const Text& path) {
-  size_t found = Text::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(path[i]);
-    if (sjis::IsLead(b) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (b == '\\') found = i;
-  }
-  return found;
+  int at = FindLast("\\", path);
+  return at > 0 ? static_cast<size_t>(at - 1) : Text::npos;
 }
 
 // Copies exactly n bytes in pieces of the given size; false on any I/O error.

@@ -70,16 +70,7 @@ bool AskBackupPath(const Text& prompt, int fieldX, int width, Text& full) {
 
 // Drive ready and writable, the directory there. Reports why not.
 bool DriveWritable(const Text& dir) {
-  Text drive(1, DriveOf(dir));
-  int status = DriveStatus(dir);
-  if (status > 224) {
-    ReportError(2, 'W', drive);
-    return false;
-  }
-  if (status == 224) {
-    ReportError(23, 'W', drive);
-    return false;
-  }
+  if (!CheckDriveWritable(dir)) return false;
   if (!DirExists(dir)) {
     ReportError(22, 'W', "");
     return false;

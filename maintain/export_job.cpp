@@ -38,16 +38,7 @@ bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& pat
   Text typed = Trim(PathField(fieldX, 9, path, 50, escaped), false);
   if (escaped || typed.empty()) return false;
   path = CutText(FullPath(typed), 80);
-  Text drive(1, DriveOf(path));
-  int status = DriveStatus(path);
-  if (status > 224) {
-    ReportError(2, 'W', drive);
-    return false;
-  }
-  if (status == 224) {
-    ReportError(23, 'W', drive);
-    return false;
-  }
+  if (!CheckDriveWritable(path)) return false;
   if (!DirExists(DirectoryPart(path)) || LastChar(path) == '\\' || DirExists(path)) {
     ReportError(22, 'W', "");
     return false;

@@ -47,15 +47,7 @@ bool AskCsvFile(Text& csv) {
 bool AskAnswerFile(Text& answer) {
   if (!AskPath(13, " ANS ﾌｧｲﾙ 名 = ", answer)) return false;
   if (answer.substr(DirectoryPart(answer).size()).find('.') == Text::npos) answer += ".ANS";
-  int status = DriveStatus(answer);
-  if (status > 224) {
-    ReportError(2, 'W', DriveLetter(answer));
-    return false;
-  }
-  if (status == 224) {
-    ReportError(23, 'W', DriveLetter(answer));
-    return false;
-  }
+  if (!CheckDriveWritable(answer)) return false;
   // The answer file is created there: a directory that is not there, or a name
   // that is one, cannot take it.
   if (answer.size() > 80 || !DirExists(DirectoryPart(answer)) || DirExists(answer)) {

@@ -27,16 +27,8 @@ constexpr size_t kDeepestDirectory = 67;
 // 0-based index of the last "\" that is a character of its own (a trail byte 0x5C
 // of a double-byte character does not count), or npos; only bytes before end.
 size_t LastSeparatorBefore(const Text& path, size_t end) {
-  size_t found = Text::npos;
-  for (size_t i = 0; i < end && i < path.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(path[i]);
-    if (sjis::IsLead(b) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (b == '\\') found = i;
-  }
-  return found;
+  int at = FindLast("\\", path.substr(0, std::min(end, path.size())));
+  return at > 0 ? static_cast<size_t>(at - 1) : Text::npos;
 }
 
 Text WithBackslash(const Text& dir) { return LastChar(dir) == '\\' ? dir : dir + "\\"; }

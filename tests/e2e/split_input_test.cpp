@@ -254,7 +254,9 @@ TEST_F(MergeRun, AStoppedMergeNeverPointsPastTheAnswerFile) {
     if (records.size() == 20u) ++sawOld;
     else ++sawMerged;
     EXPECT_EQ(ans.substr(0, targetAns.size()), targetAns) << n;
-    if (records.size() == 25u) EXPECT_EQ(records[21], (Record{"a2", "longer"})) << n;
+    if (records.size() == 25u) {
+      EXPECT_EQ(records[21], (Record{"a2", "longer"})) << n;
+    }
   }
   EXPECT_GT(crashes, 5);
   EXPECT_GT(sawOld, 0);
