@@ -1,0 +1,226 @@
+#include "tabulate/cross_cells.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/heap_arena.h"
+#include "tabulate/number_rule.h"
+
+namespace {
+
+const Text kOtherKey = Text(1, kTailMark) + "その他";
+const Text kOverflowKey = Text(1, kTailMark) + "データ長さオーバー";
+const Text kBlank = " ";
+
+// Eight bytes at a time: a key is looked up once for every record.
+uint32_t HashBytes(const char* p, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool ChainEquals(const TextChain& chain, const char* text, size_t length) {
+  size_t pos = 0;
+  for (const ChainChunk* c = chain.head; c; c = static_cast<const ChainChunk*>(HeapDeref(c->next))) {
+    if (pos + c->length > length || std::memcmp(c->bytes, text + pos, c->length) != 0) return false;
+    pos += c->length;
+  }
+  return pos == length;
+}
+
+// The key of a combination while it is built: the longest is 250 bytes and the
+// segment that carried it past, up to 255 bytes, with its mark.
+struct KeyBuffer {
+  char bytes[kLongestKey + 256 + 1];
+  size_t length = 0;
+  bool over = false;   // past 250 bytes: the overflow cell's
+
+  void Add(const char* seg, size_t n) {
+    if (over) return;
+    // Segments are mostly a few bytes: copied here rather than through a call.
+    for (size_t i = 0; i < n; ++i) bytes[length + i] = seg[i];
+    length += n;
+    bytes[length++] = kCellValueMark;
+    over = length > kLongestKey;
+  }
+};
+
+Text ClassBounds(double lo, double width) { return RealToText(lo) + "～<" + RealToText(lo + width); }
+
+// The class of a valid number, from the position's cache where the quotient is a
+// whole number small enough to stand for itself.
+const Text& CachedClass(double x, const CrossPosition& pos, int p, ClassTexts& texts) {
+  const double d = x - pos.classBase;
+  if (d < 0) {
+    if (texts.below[p].empty()) texts.below[p] = RealToText(pos.classBase) + " 未満";
+    return texts.below[p];
+  }
+  const double q = std::trunc(d / pos.classWidth);
+  if (!(std::fabs(q) < 4503599627370496.0)) {   // 2^52
+    texts.uncached[p] = ClassBounds(q * pos.classWidth + pos.classBase, pos.classWidth);
+    return texts.uncached[p];
+  }
+  std::vector<ClassTexts::Slot>& slots = texts.slot[p];
+  if (slots.empty()) slots.resize(ClassTexts::kSlots);
+  ClassTexts::Slot& s = slots[static_cast<size_t>(static_cast<int64_t>(q)) & (ClassTexts::kSlots - 1)];
+  if (!s.used || s.quotient != q) {
+    s.used = true;
+    s.quotient = q;
+    s.text = ClassBounds(q * pos.classWidth + pos.classBase, pos.classWidth);
+  }
+  return s.text;
+}
+
+void AddMean(CellTable& cells, int c, bool valid, double x) {
+  if (!valid) {
+    ++cells.invalid[c];
+    return;
+  }
+  if (cells.count[c] - cells.invalid[c] == 1) cells.ref[c] = cells.max[c] = cells.min[c] = x;
+  const double dx = x - cells.ref[c];
+  cells.s1[c] += dx;
+  cells.s2[c] += dx * dx;
+  if (cells.max[c] < x) cells.max[c] = x;
+  if (cells.min[c] > x) cells.min[c] = x;
+}
+
+}  // namespace
+
+void ClearCells(CellTable& cells, CellKeyIndex& index) {
+  bool ok;
+  for (int c = 1; c <= kCells; ++c)
+    if (cells.key[c].head) SetChainText(cells.key[c], "", ok);
+  std::memset(cells.count, 0, sizeof cells.count);
+  std::memset(cells.invalid, 0, sizeof cells.invalid);
+  for (int c = 0; c <= kCells; ++c) cells.ref[c] = cells.s1[c] = cells.s2[c] = cells.max[c] = cells.min[c] = 0;
+  std::memset(index.bucket, 0, sizeof index.bucket);
+  index.used = 0;
+}
+
+int FindCell(const char* key, size_t length, CellTable& cells, CellKeyIndex& index) {
+  const uint32_t h = HashBytes(key, length);
+  const uint32_t mask = CellKeyIndex::kBuckets - 1;
+  uint32_t b = h & mask;
+  for (;; b = (b + 1) & mask) {
+    int c = index.bucket[b];
+    if (c == 0) break;
+    if (index.hash[c] == h && index.length[c] == length && ChainEquals(cells.key[c], key, length)) return c;
+  }
+  bool ok = true;
+  if (index.used < kCells - 1) {
+    int c = index.used + 1;
+    SetChainText(cells.key[c], Text(key, length), ok);
+    if (!ok) return 0;
+    index.used = c;
+    index.bucket[b] = static_cast<uint16_t>(c);
+    index.hash[c] = h;
+    index.length[c] = static_cast<uint16_t>(length);
+    return c;
+  }
+  if (cells.count[kCells] == 0) {
+    SetChainText(cells.key[kCells], kOtherKey, ok);
+    if (!ok) return 0;
+    index.used = kCells;
+  }
+  return kCells;
+}
+
+void ClearClassTexts(ClassTexts& texts) {
+  for (int p = 0; p <= kCrossPositions; ++p) {
+    texts.slot[p].clear();
+    texts.below[p].clear();
+    texts.uncached[p].clear();
+  }
+}
+
+bool CountRecord(CrossSet& set, const std::vector<Text>& values, CellTable& cells, CellKeyIndex& index,
+                 ClassTexts& classTexts) {
+  static const Text kInvalid = "無効データ", kEmpty = "空のデータ";
+  const int k = set.keyCount;
+  const Text* value[kCrossPositions + 1];
+  const Text* classText[kCrossPositions + 1];   // method-4 positions only
+  int len[kCrossPositions + 1], at[kCrossPositions + 1];
+  for (int p = 1; p <= k; ++p) {
+    const CrossPosition& pos = set.position[p];
+    value[p] = &values[static_cast<size_t>(pos.item)];
+    len[p] = at[p] = 1;
+    if (pos.method == 1 || pos.method == 2) {
+      // An empty value still takes part: as one blank.
+      if (value[p]->empty()) value[p] = &kBlank;
+      len[p] = static_cast<int>(value[p]->size());
+    } else if (pos.method == 4) {
+      double x;
+      if (!ReadNumber(*value[p], x)) classText[p] = value[p]->empty() ? &kEmpty : &kInvalid;
+      else classText[p] = &CachedClass(x, pos, p, classTexts);
+    }
+  }
+  bool meanValid = false;
+  double meanValue = 0;
+  if (set.HasMean()) {
+    const CrossPosition& mean = set.position[k + 1];
+    const Text& v = values[static_cast<size_t>(mean.item)];
+    meanValid = v.empty() && mean.nullHandling == 2 ? true : ReadNumber(v, meanValue);
+  }
+
+  static Text masked;
+  KeyBuffer key;
+  for (;;) {
+    key.length = 0;
+    key.over = false;
+    for (int p = 1; p <= k; ++p) {
+      CrossPosition& pos = set.position[p];
+      const char* seg;
+      size_t n;
+      switch (pos.method) {
+        case 1:
+          seg = value[p]->data() + (at[p] - 1);
+          n = 1;
+          break;
+        case 2:
+          masked.assign(static_cast<size_t>(len[p]), kCellMask);
+          masked[static_cast<size_t>(at[p] - 1)] = (*value[p])[static_cast<size_t>(at[p] - 1)];
+          seg = masked.data();
+          n = masked.size();
+          break;
+        case 4:
+          seg = classText[p]->data();
+          n = classText[p]->size();
+          break;
+        default:
+          seg = value[p]->data();
+          n = value[p]->size();
+          break;
+      }
+      // Past 250 bytes the key is the overflow cell's, whatever follows; the
+      // widths still take in every segment.
+      key.Add(seg, n);
+      if (n > pos.segmentWidth) pos.segmentWidth = static_cast<uint8_t>(n > 255 ? 255 : n);
+    }
+    int c = key.over || (key.length > 0 && key.bytes[0] == kTailMark)
+                ? FindCell(kOverflowKey.data(), kOverflowKey.size(), cells, index)
+                : FindCell(key.bytes, key.length, cells, index);
+    if (c == 0) return false;
+    ++cells.count[c];
+    if (set.HasMean()) AddMean(cells, c, meanValid, meanValue);
+    if (k < 1) break;
+    ++at[1];
+    for (int p = 1; p < k; ++p)
+      if (at[p] > len[p]) {
+        ++at[p + 1];
+        at[p] = 1;
+      }
+    if (at[k] > len[k]) break;
+  }
+  return true;
+}

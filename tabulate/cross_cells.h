@@ -1,0 +1,71 @@
+// The cell table of cross tabulation and the record step that fills it: each
+// record's values turned into segments by their positions' methods, the
+// segments joined into cell keys, one count per key, and the mean item's sums
+// per cell.
+//
+// The table lives in the heap arena, laid out as its memory check counts it; the
+// keys are text chains. An index beside it finds a key's cell without walking
+// the cells; it changes nothing of where a key is counted: cells are still taken
+// in the order keys are first met, and once 998 cells hold keys every new key is
+// counted in cell 999, "その他".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/text_chain.h"
+#include "tabulate/cross_script.h"
+
+constexpr int kCells = 999;
+constexpr char kCellValueMark = '\xFF';   // ends each segment of a key
+constexpr char kTailMark = '\xFE';        // sorts after every text byte
+constexpr char kCellMask = '\xFD';        // the other positions of a method-2 segment
+constexpr size_t kLongestKey = 250;
+
+struct CellTable {
+  TextChain key[kCells + 1];   // cell c at [c]
+  int32_t count[kCells + 1];
+  int32_t invalid[kCells + 1];   // mean values that were no numbers
+  double ref[kCells + 1], s1[kCells + 1], s2[kCells + 1], max[kCells + 1], min[kCells + 1];
+};
+
+struct CellKeyIndex {
+  static constexpr int kBuckets = 2048;   // a power of two, about twice the cells
+  uint16_t bucket[kBuckets];              // cell numbers, 0 = empty
+  uint32_t hash[kCells + 1];
+  uint16_t length[kCells + 1];
+  int used;                               // cells 1..used hold keys (999 counts too)
+};
+
+// Empties every key (their chains go back to the heap) and zeroes the numbers.
+void ClearCells(CellTable& cells, CellKeyIndex& index);
+// The cell that counts the key: the cell holding it, else the next free one with
+// the key stored, else cell 999 with the key "その他". 0 when the heap has no room
+// for the key.
+int FindCell(const char* key, size_t length, CellTable& cells, CellKeyIndex& index);
+// Cells 1..n are in use.
+inline int CellsInUse(const CellKeyIndex& index) { return index.used; }
+
+// The texts of the method-4 classes met so far, per position, so that a scan does
+// not format the same class bounds for every record.
+struct ClassTexts {
+  static constexpr int kSlots = 1024;
+  struct Slot {
+    bool used = false;
+    double quotient = 0;
+    Text text;
+  };
+  std::vector<Slot> slot[kCrossPositions + 1];
+  Text below[kCrossPositions + 1];   // text(base) " 未満", once per position
+  Text uncached[kCrossPositions + 1];   // this record's class where the quotient is too big to cache
+};
+void ClearClassTexts(ClassTexts& texts);
+
+// Counts one record: for every combination of the positions of its method-1 and
+// method-2 values (the first position fastest), the key is built, its cell
+// counted and the mean item's value added. A method-4 segment is "無効データ",
+// "空のデータ", text(base) " 未満" or text(lo) "～<" text(lo + width), with
+// lo = Int((x - base) / width) * width + base and no top class. Widens the positions' segment widths.
+// values is indexed by item. False when the heap had no room for a new key.
+bool CountRecord(CrossSet& set, const std::vector<Text>& values, CellTable& cells, CellKeyIndex& index,
+                 ClassTexts& classTexts);

@@ -1,0 +1,213 @@
+#include "tabulate/cross_engine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/definition.h"
+#include "core/design_file.h"
+#include "core/environment.h"
+#include "core/error_report.h"
+#include "core/record_store.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/heap_arena.h"
+#include "platform/keyboard.h"
+#include "tabulate/cross_cells.h"
+#include "tabulate/cross_output.h"
+#include "tabulate/cross_records.h"
+#include "tabulate/record_scan.h"
+#include "tabulate/result_listing.h"
+#include "tabulate/simple_setup.h"
+#include "tabulate/tabulation_setup.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+#include "ui/settings.h"
+
+namespace {
+
+void (*gObserver)(int, int32_t) = nullptr;
+
+// A pending ESC stops the run; any other key waiting is taken and dropped. The
+// byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
+bool EscPending() {
+  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
+    uint8_t scan = LastScanCode();
+    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
+  }
+  return false;
+}
+
+void ReportReadStatus(int status) {
+  if (status == kReadNotLineStart) ReportError(14, 'K', "");
+  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
+  else ReportError(11, 'K', IntToText(status, 0));
+}
+
+enum SetEnd { kSetDone, kSetStopped };
+
+struct EngineRun {
+  CellTable* cells = nullptr;   // in the heap arena
+  CellKeyIndex index;
+  ClassTexts classTexts;
+  std::vector<Text> values;     // by item
+  int setNumber = 0;
+};
+
+// The scan of one set over startId..endId; on kSetStopped the user has been told
+// why (or pressed ESC) and the pop-up is closed.
+SetEnd ScanSet(EngineRun& run, CrossSet& set) {
+  std::vector<int> items;
+  for (int p = 1; p <= set.count; ++p)
+    if (std::find(items.begin(), items.end(), set.position[p].item) == items.end()) items.push_back(set.position[p].item);
+  SetReaderItems(items);
+  const Text prefix = IntToText(run.setNumber, 0) + ">";
+  auto showProgress = [&](int64_t id) { PutText(43, 12, (prefix + IntToText(id, 0) + RepeatChar(12, ' ')).substr(0, 14)); };
+  int64_t lastShown = -1000;
+  for (int64_t id = startId; id <= endId; ++id) {
+    if (gObserver) gObserver(run.setNumber, static_cast<int32_t>(id));
+    // Clock and progress a few times a second: nobody reads faster, and a long
+    // scan spends its time on the records.
+    int64_t now = NowMs();
+    if (now - lastShown >= 50 || id == startId) {
+      ShowClock();
+      showProgress(id);
+      RefreshScreen();
+      lastShown = now;
+    }
+    if (EscPending()) {
+      EndWorking(0);
+      return kSetStopped;
+    }
+    int status = 0;
+    ReadRecordItems(static_cast<int32_t>(id), run.values, status);
+    if (status != kReadOk) {
+      showProgress(id);  // the message names no record: the pop-up does
+      ReportReadStatus(status);
+      EndWorking(0);
+      return kSetStopped;
+    }
+    if (!CountRecord(set, run.values, *run.cells, run.index, run.classTexts)) {
+      ReportError(13, 'K', "");
+      EndWorking(0);
+      return kSetStopped;
+    }
+  }
+  if (endId >= startId) showProgress(endId);
+  return kSetDone;
+}
+
+// Sends the set's block to the channels of outputTarget; false on a write error.
+bool WriteBlock(const CrossSet& set, const std::vector<CellRow>& rows) {
+  bool ok = true;
+  if (OutputToPrinter())
+    for (const Text& line : TextBlockLines(set, rows, true)) PrintResult(line + "\r\n");
+  std::string block;
+  if (OutputToText())
+    for (const Text& line : TextBlockLines(set, rows, false)) block += line + "\r\n";
+  if (OutputToCsv())
+    for (const Text& line : CsvBlockLines(set, rows)) block += line + "\r\n";
+  if (OutputToFile() && !AppendResult(block)) ok = false;
+  return ok;
+}
+
+// Runs the sets; false when the run stopped (ESC, a read failure, the heap).
+bool RunSets(EngineRun& run, std::vector<CrossSet>& sets, bool& failed) {
+  for (CrossSet& set : sets) {
+    ShowClock();
+    if (EscPending()) {
+      EndWorking(0);
+      return false;
+    }
+    ++run.setNumber;
+    ClearCells(*run.cells, run.index);
+    ClearClassTexts(run.classTexts);
+    if (set.count == 0) continue;
+    if (ScanSet(run, set) == kSetStopped) return false;
+    ShowClock();
+    std::vector<CellRow> rows = SortedCells(set, *run.cells, run.index);
+    ShowClock();
+    if (!WriteBlock(set, rows)) failed = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetCrossScanObserver(void (*observer)(int, int32_t)) { gObserver = observer; }
+
+void CrossEngine(const ScriptStamp& stamp) {
+  EngineRun run;
+  auto deleteScript = [] { DosDeleteFile(Environment.tempPath); };
+  if (HeapLargestBlock() < ChainReserve() + sizeof(CellTable)) {
+    ReportError(13, 'K', "");
+    deleteScript();
+    return;
+  }
+  run.cells = static_cast<CellTable*>(HeapAlloc(sizeof(CellTable)));
+  if (!run.cells) {
+    ReportError(13, 'K', "");
+    deleteScript();
+    return;
+  }
+  for (TextChain& k : run.cells->key) k.head = nullptr;
+  ClearCells(*run.cells, run.index);
+  ForgetChains(tabulationBuffer);
+  bool storeOpen = false, readerOpen = false, resultsBegun = false;
+  auto finish = [&] {
+    if (resultsBegun) EndResults();
+    if (readerOpen) CloseItemReader();
+    deleteScript();
+    if (storeOpen) CloseRecordStore();
+    ClearCells(*run.cells, run.index);
+    FreeChains(tabulationBuffer);
+    HeapFree(run.cells, sizeof(CellTable));
+  };
+
+  LoadDesign();
+  // LoadDesign has said why when it empties the target.
+  if (Environment.targetPath.empty()) {
+    finish();
+    return;
+  }
+  OpenRecordStore(storeOpen);
+  if (!storeOpen) {
+    // The store says nothing of its own here; without this the run would end
+    // without a word.
+    ReportError(9, 'K', "");
+    finish();
+    return;
+  }
+  std::vector<CrossSet> sets;
+  if (!ReadCrossScript(Environment.tempPath, stamp, Definition.itemCount, sets)) {
+    ReportError(20, 'W', "");
+    finish();
+    return;
+  }
+  if (!BeginResults()) {
+    ReportError(18, 'W', "");
+    finish();
+    return;
+  }
+  resultsBegun = true;
+  if (OpenItemReader() != 0) {
+    ReportError(9, 'K', "");
+    finish();
+    return;
+  }
+  readerOpen = true;
+  run.values.assign(static_cast<size_t>(Definition.itemCount) + 2, Text());
+
+  SetCursorShape(0);
+  ShowWorking();
+  bool failed = false;
+  if (!RunSets(run, sets, failed)) {
+    finish();   // the blocks of the sets finished before stay written
+    return;
+  }
+  resultsBegun = false;
+  if (!EndResults()) failed = true;
+  EndWorking(1);
+  if (OutputToPrinter()) PrintResult(InstallSettings.printerCode[9]);
+  if (failed) ReportError(17, 'K', "");
+  finish();
+}
