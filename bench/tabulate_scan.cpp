@@ -1,14 +1,17 @@
 // tabulate_scan: how long the record scan of tabulation takes by itself, so that
 // the timings of bench/tabulate_bench.sh can be split into what the record store
-// costs (ReadRecord of every record) and what the methods add.
+// costs and what the methods add.
 //
 //   tabulate_scan DIR STEM [CSV]   reads DIR/STEM.DSN and every record of STEM.ANS
 //
-// Prints the records read and the seconds: once through ReadRecord alone, once
-// also taking every item's text out of the buffer. With CSV, the items of every
-// record are written there too, in RecordId order and separated by the design's
-// separator (Shift-JIS as they are), for the tools the timings are compared with:
-// they see exactly the records tavro tabulates, without the abandoned lines.
+// Prints the records read and the seconds of one pass over every record each way:
+// ReadRecord into the record buffer's chains (what data entry, printing and the
+// exchange jobs read through), ReadRecordView (what the tabulation scans read
+// through), and ReadRecordView taking every item's bytes as a method would. With
+// CSV, the items of every record are written there too, in RecordId order and
+// separated by the design's separator (Shift-JIS as they are), for the tools the
+// timings are compared with: they see exactly the records tavro tabulates,
+// without the abandoned lines.
 #include <time.h>
 
 #include <cstdio>
@@ -20,7 +23,6 @@
 #include "core/record_store.h"
 #include "platform/dos_drives.h"
 #include "platform/heap_arena.h"
-#include "tabulate/record_scan.h"
 
 namespace {
 
@@ -30,26 +32,29 @@ double Seconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// One pass over every record; with values, every item's text is taken as a
-// method would take it.
-double Pass(bool values, size_t& bytes, std::FILE* csv) {
+enum class Way { kChains, kViews, kViewValues };
+
+RecordView gView;
+
+// One pass over every record, the given way. bytes: the value bytes seen.
+double Pass(Way way, size_t& bytes, std::FILE* csv) {
   double t0 = Seconds();
   bool opened;
   OpenRecordStore(opened);
   if (!opened) return -1;
-  Text v;
   bytes = 0;
   for (int32_t id = 1; id <= recordCount; ++id) {
     int32_t length;
     int status;
-    ReadRecord(tabulationBuffer, id, length, status);
+    if (way == Way::kChains) ReadRecord(RecordBuffer, id, length, status);
+    else ReadRecordView(id, gView, length, status);
     if (status != 0) {
       std::fprintf(stderr, "record %d: status %d\n", id, status);
       break;
     }
-    if (!values) continue;
+    if (way != Way::kViewValues) continue;
     for (int i = 1; i <= Definition.itemCount; ++i) {
-      ReadItemValue(i, v);
+      std::string_view v = gView.item[i];
       bytes += v.size();
       if (csv) {
         if (i > 1) std::fputc(Definition.separator, csv);
@@ -78,18 +83,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   CountRecords();
-  ForgetChains(tabulationBuffer);
+  ForgetChains(RecordBuffer);
   size_t bytes = 0;
-  double read = Pass(false, bytes, nullptr);
-  double withValues = Pass(true, bytes, nullptr);
+  double chains = Pass(Way::kChains, bytes, nullptr);
+  double views = Pass(Way::kViews, bytes, nullptr);
+  double withValues = Pass(Way::kViewValues, bytes, nullptr);
   if (argc == 4) {
     std::FILE* csv = std::fopen(argv[3], "wb");
-    if (!csv || Pass(true, bytes, csv) < 0 || std::fclose(csv) != 0) {
+    if (!csv || Pass(Way::kViewValues, bytes, csv) < 0 || std::fclose(csv) != 0) {
       std::fprintf(stderr, "tabulate_scan: cannot write %s\n", argv[3]);
       return 1;
     }
   }
-  std::printf("records %d items %d\nReadRecord %.3f s\nReadRecord+values %.3f s (%zu value bytes)\n", recordCount,
-              Definition.itemCount, read, withValues, bytes);
+  std::printf("records %d items %d\nReadRecord %.3f s\nReadRecordView %.3f s\nReadRecordView+values %.3f s (%zu value bytes)\n",
+              recordCount, Definition.itemCount, chains, views, withValues, bytes);
   return 0;
 }

@@ -1,6 +1,7 @@
-// NAME.ANS and NAME.PTR as files: the two open handles of the record store, with
-// an in-memory window over each so that a record costs one pointer lookup and one
-// line read, and a reader going through the records in order touches the disk
+// NAME.ANS and NAME.PTR as files: the two open handles of the record store. A
+// record costs one pointer lookup and one pass over its line: NAME.ANS is mapped
+// (or, where it cannot be, read through a window), NAME.PTR read through a window
+// of entries, so a reader going through the records in order touches the disk
 // once per window, not once per record. No screen here; record_store.h puts the
 // messages around it.
 //
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/record_store.h"
 #include "core/text_chain.h"
 
 constexpr char kGarbageMark[] = "\xBA\xDE\xD0\x24";   // ｺﾞﾐ$ over an abandoned line
@@ -30,9 +32,20 @@ int64_t AnswerFileSize();     // bytes of the open NAME.ANS
 // Reads record id into slots 1..itemCount + 1 of the buffer (ReadRecord's work).
 // status: 0; 1 the pointer does not lead to the start of a line; 2 the heap ran
 // out; otherwise the DOS error code (100 for an id without a pointer entry).
-// length: bytes of the line up to and including the CR that ends it.
+// length: bytes of the line up to and including the CR that ends it (the whole
+// line's also when the heap ran out on the way).
 void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separator, int32_t& length,
                     int& status);
+// The same reading without storing anything: the views point into the store's
+// own bytes and stay valid until the next read, a write or the close of the
+// files. Only slots 1..wanted (at most itemCount + 1) are split off; the line is
+// measured to its end all the same. status as above, never 2.
+void ReadRecordLineView(int32_t id, int itemCount, uint8_t separator, int wanted, RecordView& view,
+                        int32_t& length, int& status);
+
+// For tests: NAME.ANS is read through windows of at most this many bytes from
+// the next open on, as it is where it cannot be mapped; 0 maps it again.
+void SetAnswerReadWindow(size_t bytes);
 
 // The offset stored for record id; 0 or the DOS error code.
 int ReadPointerEntry(int32_t id, int32_t& offset);

@@ -62,6 +62,14 @@ void ReadRecord(ChainArray& buffer, int32_t id, int32_t& length, int& status) {
   ReadRecordLine(buffer, id, Definition.itemCount, Definition.separator, length, status);
 }
 
+void ReadRecordView(int32_t id, RecordView& view, int32_t& length, int& status) {
+  ReadRecordLineView(id, Definition.itemCount, Definition.separator, Definition.itemCount + 1, view, length, status);
+}
+
+void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, int& status) {
+  ReadRecordLineView(id, Definition.itemCount, Definition.separator, wanted, view, length, status);
+}
+
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success) {
   success = true;
   int shape = CursorShape();

@@ -1,6 +1,7 @@
 // NAME.ANS and NAME.PTR: the records of a design and the index by RecordId.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "core/text_chain.h"
 
@@ -16,6 +17,22 @@ void CountRecords();
 // Record length: bytes from the start of the record's line up to and including the
 // CR that ends it (0 for a record not yet on disk).
 void ReadRecord(ChainArray& buffer, int32_t id, int32_t& length, int& status);
+// A record as its line holds it, for readers that only look at the values (a
+// scan over many records): item i (1..itemCount + 1, the cushion last) is a view
+// of its bytes, cut at 255 bytes where a text chain would cut it. Slots beyond
+// itemCount + 1 are not touched.
+struct RecordView {
+  int itemsRead = 0;                        // slots 1..itemsRead came from the line, the rest are empty
+  std::string_view item[kChainSlots + 1];   // 1-based, as the record buffer
+};
+// ReadRecord without storing the items: the same items, length and status (never
+// 2, nothing is taken from the heap). The views point into the store's own bytes
+// and stay valid until the next read, a write or CloseRecordStore.
+void ReadRecordView(int32_t id, RecordView& view, int32_t& length, int& status);
+// The same for a reader that looks at items 1..wanted only (a scan of a few items
+// of a long record): the slots after wanted are left as they were; itemsRead
+// counts to wanted at most. Items 1..wanted, length and status are as above.
+void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, int& status);
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success);
 void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);
 void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);

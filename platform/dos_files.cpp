@@ -19,9 +19,9 @@ namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 
 // Crash tests: with TAVRO_CRASH_AT=n the program ends on the spot at the n-th
-// change of a file it asks for (create, write, flush, rename, replace, delete),
-// before that change is made, the way a kill -9 ends it: nothing buffered is
-// written out and nothing is cleaned up.
+// change of a file or directory it asks for (the operations listed in the
+// header), before that change is made, the way a kill -9 ends it: nothing
+// buffered is written out and nothing is cleaned up.
 void CrashPoint() {
   static const long at = [] {
     const char* v = std::getenv("TAVRO_CRASH_AT");
@@ -145,6 +145,7 @@ int DosCreate(const std::string& path, DosFile& f) {
 
 int DosClose(DosFile& f) {
   if (!f.fp) return 0;
+  if (f.lastWasWrite) CrashPoint();  // the close writes the buffer out
   int rc = 0;
   if (std::fclose(f.fp) != 0) rc = DosErrorOf(errno, IoDirection::kWrite);
   f.fp = nullptr;
@@ -231,6 +232,7 @@ int64_t DosFileSize(DosFile& f) {
 }
 
 int DosTruncate(DosFile& f) {
+  CrashPoint();
   if (!f.fp) return 6;
   off_t pos = ftello(f.fp);
   if (pos < 0) return 100;
@@ -252,6 +254,7 @@ int DosTruncate(DosFile& f) {
 }
 
 int DosFlushBuffers(DosFile& f) {
+  CrashPoint();
   if (!f.fp) return 6;
   if (f.lastWasWrite && std::fflush(f.fp) != 0) {
     int err = DosErrorOf(errno, IoDirection::kWrite);
@@ -295,6 +298,7 @@ int DosGetByte(DosFile& f) {
 int DosMapFile(DosFile& f, DosFileMap& map) {
   map = DosFileMap();
   if (!f.fp) return 6;
+  if (f.lastWasWrite) CrashPoint();  // the buffer is written out first
   if (f.lastWasWrite && std::fflush(f.fp) != 0) {
     int err = DosErrorOf(errno, IoDirection::kWrite);
     Remember(f, err);
@@ -389,6 +393,7 @@ int DosReplaceFile(const std::string& newFile, const std::string& target) {
 }
 
 int DosMakeDir(const std::string& path) {
+  CrashPoint();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (r.name.empty()) return 5;
@@ -404,6 +409,7 @@ int DosMakeDir(const std::string& path) {
 }
 
 int DosRemoveDir(const std::string& path) {
+  CrashPoint();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (r.name.empty()) return 5;
@@ -430,6 +436,7 @@ int DosGetAttr(const std::string& path, uint8_t* attr) {
 }
 
 int DosSetAttr(const std::string& path, uint8_t attr) {
+  CrashPoint();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (attr & (kAttrDirectory | kAttrVolume)) return 5;
@@ -457,6 +464,7 @@ int DosGetFileTime(const std::string& path, DosDateTime* t) {
 }
 
 int DosSetFileTime(const std::string& path, const DosDateTime& t) {
+  CrashPoint();
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   struct stat st;

@@ -10,7 +10,12 @@
 //
 // Crash tests: TAVRO_CRASH_AT=n in the environment ends the program with status
 // 137, as a kill -9 would (no buffers written out), just before the n-th call of
-// DosCreate, DosWrite, DosFlush, DosRenameFile, DosReplaceFile or DosDeleteFile.
+// an operation that changes a file or a directory: DosCreate, DosWrite, DosFlush,
+// DosFlushBuffers, DosTruncate, DosRenameFile, DosReplaceFile, DosDeleteFile,
+// DosMakeDir, DosRemoveDir, DosSetAttr, DosSetFileTime, and DosClose and
+// DosMapFile of a file whose last operation was a write (they write the buffer
+// out). A test that runs a job once for n = 1, 2, 3 ... until it ends on its own
+// has stopped it at every moment its files can be seen in.
 #pragma once
 #include <cstdint>
 #include <cstdio>

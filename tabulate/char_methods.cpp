@@ -59,7 +59,7 @@ struct KeyCounter {
     ClearRankCache(cache);
     emptyCount = 0;
   }
-  void Count(bool rank, const Text& v) {
+  void Count(bool rank, std::string_view v) {
     if (v.empty()) ++emptyCount;
     else if (rank) CountRankKeys(v, *table, index, cache);
     else CountRawKey(v, *table, index);
@@ -119,7 +119,6 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
     RouteListing(ok);
     if (!written) ok = false;
   };
-  Text v;
   if (together) {
     for (size_t k = 0; k < chosen.size(); ++k) {
       counters[k].item = chosen[k];
@@ -127,11 +126,8 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
     }
     bool opened;
     ScanEnd end = RecordScan([&] {
-      for (KeyCounter& c : counters) {
-        ReadItemValue(c.item, v);
-        c.Count(rank, v);
-      }
-    }, opened);
+      for (KeyCounter& c : counters) c.Count(rank, ScanItem(c.item));
+    }, opened, chosen.back());
     if (end == kScanStopped) {
       EndResults();
       freeAll();
@@ -150,10 +146,7 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
         ReportError(9, 'W', "");
         continue;
       }
-      ScanEnd end = ScanRange(item, [&] {
-        ReadItemValue(item, v);
-        c.Count(rank, v);
-      });
+      ScanEnd end = ScanRange(item, [&] { c.Count(rank, ScanItem(item)); }, item);
       if (end == kScanStopped) {
         // The blocks of the items finished before stay in the result file.
         EndResults();
@@ -203,15 +196,14 @@ void TabulateSplit(ItemSelection& selection) {
   }
   std::vector<int> chosen = ChosenItems(selection);
   bool opened;
-  Text v;
   ScanEnd end = RecordScan([&] {
     for (int i : chosen) {
       SplitItem& s = items[i];
-      ReadItemValue(i, v);
+      std::string_view v = ScanItem(i);
       if (v.empty()) ++s.emptyCount;
       CountBytes(v.data(), v.size(), *s.table, s.index);
     }
-  }, opened);
+  }, opened, chosen.empty() ? 0 : chosen.back());
   if (end == kScanStopped) {
     EndResults();
     freeAll();

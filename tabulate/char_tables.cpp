@@ -55,10 +55,31 @@ namespace {
 
 const Text kOtherKey = "その他";
 
+// Eight bytes at a time: raw values are whole sentences, and a byte-wise hash of
+// each was a good part of what counting a record cost. Which bucket a key lands
+// in changes nothing that is counted or listed.
 uint32_t HashBytes(const char* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(p[i])) * 16777619u;
-  return h;
+  uint64_t h = n * 0x9E3779B97F4A7C15ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  // The last bytes without a copy of variable length (which stalls on its way
+  // through memory): two loads that may overlap.
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    h = (h ^ (static_cast<uint64_t>(a) << 32 | b)) * 0xC4CEB9FE1A85EC53ull;
+  } else if (n > 0) {
+    uint64_t w = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) << 16 |
+                 static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 | static_cast<uint8_t>(p[n - 1]);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  }
+  // The buckets are taken from the low bits: the high ones, mixed most, go there.
+  return static_cast<uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 void SetKey(KeyEntry& e, const char* p, size_t n) {
@@ -78,11 +99,11 @@ void ClearKeyTable(KeyTable& table, KeyIndex& index) {
 }
 
 int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index) {
-  Text cut;
   if (length > static_cast<size_t>(kKeyBytes)) {
-    cut = CutText(Text(bytes, length), kKeyBytes);
-    bytes = cut.data();
-    length = cut.size();
+    // Cut where CutText would, without a text for every long value.
+    static Text first;
+    first.assign(bytes, kKeyBytes);
+    length = ByteClass(first, kKeyBytes) == 1 ? kKeyBytes - 1 : kKeyBytes;
   }
   uint32_t mask = KeyIndex::kBuckets - 1;
   for (uint32_t b = HashBytes(bytes, length) & mask;; b = (b + 1) & mask) {
@@ -113,7 +134,7 @@ void ClearRankCache(RankCache& cache) {
   cache.used = 0;
 }
 
-void CountRankKeys(const Text& value, KeyTable& table, KeyIndex& index, RankCache& cache) {
+void CountRankKeys(std::string_view value, KeyTable& table, KeyIndex& index, RankCache& cache) {
   size_t n = value.size();
   Text key;
   const uint32_t mask = RankCache::kSlots - 1;

@@ -9,6 +9,7 @@
 // full table still sends the rest to its "other" entry.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ui/text_ops.h"
@@ -66,7 +67,7 @@ void ClearKeyTable(KeyTable& table, KeyIndex& index);
 // Counts one key, cut to its first 72 bytes (no lead byte left at the end).
 // Returns the entry that counted it.
 int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index);
-inline void CountRawKey(const Text& value, KeyTable& table, KeyIndex& index) {
+inline void CountRawKey(std::string_view value, KeyTable& table, KeyIndex& index) {
   CountKey(value.data(), value.size(), table, index);
 }
 
@@ -82,7 +83,7 @@ struct RankCache {
   int used;
 };
 void ClearRankCache(RankCache& cache);
-void CountRankKeys(const Text& value, KeyTable& table, KeyIndex& index, RankCache& cache);
+void CountRankKeys(std::string_view value, KeyTable& table, KeyIndex& index, RankCache& cache);
 
 struct KeyRow {
   Text key;

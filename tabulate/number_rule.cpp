@@ -17,7 +17,22 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool ReadNumber(const Text& text, double& value) {
+bool ReadNumber(std::string_view text, double& value) {
+  // Most values keyed in are plain whole numbers (codes, ages, amounts): read at
+  // once. Below 10^15 they convert exactly, as the general reading below gives.
+  if (!text.empty() && text.size() <= 15) {
+    uint64_t whole = 0;
+    size_t k = 0;
+    for (; k < text.size(); ++k) {
+      unsigned d = static_cast<unsigned char>(text[k]) - '0';
+      if (d > 9) break;
+      whole = whole * 10 + d;
+    }
+    if (k == text.size()) {
+      value = static_cast<double>(whole);
+      return true;
+    }
+  }
   value = 0;
   const char* p = text.data();
   const char* end = p + text.size();
@@ -56,7 +71,11 @@ bool ReadNumber(const Text& text, double& value) {
   }
   if (p != end) return false;
   double v;
-  if (exact && fraction <= 22) {
+  if (exact && fraction == 0) {
+    // A whole number below 10^15 converts exactly; no division to wait for.
+    v = static_cast<double>(mantissa);
+    if (negative) v = -v;
+  } else if (exact && fraction <= 22) {
     v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
     if (negative) v = -v;
   } else {

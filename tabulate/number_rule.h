@@ -2,6 +2,7 @@
 // the record numbers of the range questions.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "ui/text_ops.h"
 
@@ -10,7 +11,7 @@
 // False (and value 0) for any other text, the empty one included. Unlike
 // RealValue's marker, the flag also holds for a value that happens to be
 // -2147483648.
-bool ReadNumber(const Text& text, double& value);
+bool ReadNumber(std::string_view text, double& value);
 
 // A record number: 32-bit, decimal or "$" and hexadecimal digits, the same rule for
 // blanks, sign and what follows; anything else, or a value beyond 32 bits, is 0.

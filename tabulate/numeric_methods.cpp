@@ -92,17 +92,16 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
   std::vector<int> chosen = ChosenItems(selection);
   const double base = settings.classBase, width = settings.classWidth;
   bool opened;
-  Text v;
   ScanEnd end = RecordScan([&] {
     for (int i : chosen) {
       ClassItem& c = items[i];
-      ReadItemValue(i, v);
+      std::string_view v = ScanItem(i);
       double x;
       if (v.empty()) ++c.emptyCount;
       else if (!ReadNumber(v, x)) ++c.invalidCount;
       else ++c.counts->count[ClassOf(x, base, width)];
     }
-  }, opened);
+  }, opened, chosen.empty() ? 0 : chosen.back());
   if (end == kScanStopped) {
     EndResults();
     freeAll();
@@ -136,15 +135,14 @@ void TabulateMean(const ItemSelection& selection, const MethodSettings& settings
   std::vector<int> chosen = ChosenItems(selection);
   const bool emptyIsZero = settings.nullHandling == 2;
   bool opened;
-  Text v;
   ScanEnd end = RecordScan([&] {
     for (int i : chosen) {
-      ReadItemValue(i, v);
+      std::string_view v = ScanItem(i);
       if (v.empty() && emptyIsZero) v = "0";
       double x;
       if (ReadNumber(v, x)) AddMeanValue(*means, i, x);
     }
-  }, opened);
+  }, opened, chosen.empty() ? 0 : chosen.back());
   if (end == kScanStopped) {
     EndResults();
     freeAll();

@@ -4,7 +4,6 @@
 #include "core/record_store.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/heap_arena.h"
 #include "platform/keyboard.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/menus.h"
@@ -15,6 +14,7 @@ ChainArray tabulationBuffer;
 namespace {
 
 void (*gObserver)(int, int32_t) = nullptr;
+RecordView gRecord;   // the record in hand during a scan
 
 // A pending ESC stops the scan; any other key waiting is taken and dropped. The
 // byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
@@ -41,13 +41,11 @@ void Stop() {
 
 void SetScanObserver(void (*observer)(int, int32_t)) { gObserver = observer; }
 
-void ReadItemValue(int item, Text& value) {
-  value.clear();
-  for (const ChainChunk* c = tabulationBuffer[item].head; c; c = static_cast<const ChainChunk*>(HeapDeref(c->next)))
-    value.append(c->bytes, c->length);
-}
+std::string_view ScanItem(int item) { return gRecord.item[item]; }
 
-ScanEnd ScanRange(int progressItem, const std::function<void()>& step) {
+void ReadItemValue(int item, Text& value) { value.assign(gRecord.item[item]); }
+
+ScanEnd ScanRange(int progressItem, const std::function<void()>& step, int lastItem) {
   Text prefix = progressItem > 0 ? IntToText(progressItem, 0) + "-" : Text();
   auto showProgress = [&](int64_t id) { PutText(43, 12, (prefix + IntToText(id, 0) + RepeatChar(12, ' ')).substr(0, 14)); };
   int64_t lastShown = -1000;
@@ -69,7 +67,7 @@ ScanEnd ScanRange(int progressItem, const std::function<void()>& step) {
     }
     int32_t length = 0;
     int status = 0;
-    ReadRecord(tabulationBuffer, static_cast<int32_t>(id), length, status);
+    ReadRecordView(static_cast<int32_t>(id), gRecord, lastItem, length, status);
     if (status != kReadOk) {
       showProgress(id);  // the message names no record: the pop-up does
       ReportReadStatus(status);
@@ -82,7 +80,7 @@ ScanEnd ScanRange(int progressItem, const std::function<void()>& step) {
   return kScanComplete;
 }
 
-ScanEnd RecordScan(const std::function<void()>& step, bool& opened) {
+ScanEnd RecordScan(const std::function<void()>& step, bool& opened, int lastItem) {
   OpenRecordStore(opened);
   if (!opened) {
     // The store says nothing of its own here; without this the run would end
@@ -91,7 +89,7 @@ ScanEnd RecordScan(const std::function<void()>& step, bool& opened) {
     return kScanStopped;
   }
   ShowWorking();
-  ScanEnd end = ScanRange(0, step);
+  ScanEnd end = ScanRange(0, step, lastItem);
   if (end == kScanComplete) CloseRecordStore();
   return end;
 }
