@@ -7,7 +7,8 @@
 // Prints the records read and the seconds of one pass over every record each way:
 // ReadRecord into the record buffer's chains (what data entry, printing and the
 // exchange jobs read through), ReadRecordView (what the tabulation scans read
-// through), and ReadRecordView taking every item's bytes as a method would. With
+// through), ReadRecordView of items 1 to 6 only (what a scan of item 6 reads), and
+// ReadRecordView taking every item's bytes as a method would. With
 // CSV, the items of every record are written there too, in RecordId order and
 // separated by the design's separator (Shift-JIS as they are), for the tools the
 // timings are compared with: they see exactly the records tavro tabulates,
@@ -32,7 +33,7 @@ double Seconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-enum class Way { kChains, kViews, kViewValues };
+enum class Way { kChains, kViews, kFirstSix, kViewValues };
 
 RecordView gView;
 
@@ -47,6 +48,7 @@ double Pass(Way way, size_t& bytes, std::FILE* csv) {
     int32_t length;
     int status;
     if (way == Way::kChains) ReadRecord(RecordBuffer, id, length, status);
+    else if (way == Way::kFirstSix) ReadRecordView(id, gView, 6, length, status);
     else ReadRecordView(id, gView, length, status);
     if (status != 0) {
       std::fprintf(stderr, "record %d: status %d\n", id, status);
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   double chains = Pass(Way::kChains, bytes, nullptr);
   double views = Pass(Way::kViews, bytes, nullptr);
+  double firstSix = Pass(Way::kFirstSix, bytes, nullptr);
   double withValues = Pass(Way::kViewValues, bytes, nullptr);
   if (argc == 4) {
     std::FILE* csv = std::fopen(argv[3], "wb");
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("records %d items %d\nReadRecord %.3f s\nReadRecordView %.3f s\nReadRecordView+values %.3f s (%zu value bytes)\n",
-              recordCount, Definition.itemCount, chains, views, withValues, bytes);
+  std::printf("records %d items %d\nReadRecord %.3f s\nReadRecordView %.3f s\nReadRecordView items 1-6 %.3f s\n"
+              "ReadRecordView+values %.3f s (%zu value bytes)\n",
+              recordCount, Definition.itemCount, chains, views, firstSix, withValues, bytes);
   return 0;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 bool gSyncEachWrite = true;
-size_t gWindowLimit = 7;   // tests: window reads of at most this many bytes instead of the mapping
+size_t gWindowLimit = 0;   // tests: window reads of at most this many bytes instead of the mapping
 
 int Flush(DosFile& f) { return gSyncEachWrite ? DosFlush(f) : DosFlushBuffers(f); }
 
@@ -74,7 +74,8 @@ void ForgetWindows() {
 int OpenOrCreate(const Text& path, DosFile& f) {
   int err = DosOpen(path, kDosReadWrite, f);
   if (err == 2) return DosCreate(path, f);
-  if (err == 5 && DosOpen(path, kDosRead, f) == 0) return 0;
+  // Read-only: the file's attribute (5) or the whole medium (150, write-protected).
+  if ((err == 5 || err == 150) && DosOpen(path, kDosRead, f) == 0) return 0;
   return err;
 }
 
@@ -407,7 +408,7 @@ void EmptyViews(RecordView& view, int from, int last) {
 
 }  // namespace
 
-void SetAnswerReadWindow(size_t bytes) { gWindowLimit = bytes ? bytes : 7; }
+void SetAnswerReadWindow(size_t bytes) { gWindowLimit = bytes; }
 
 int OpenRecordFiles(const Text& pointerPath, const Text& answerPath) {
   CloseRecordFiles();
@@ -547,6 +548,12 @@ void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separ
     }
   }
   EmptySlots(buffer, i, itemCount + 1);
+}
+
+int ReadAnswerByte(int64_t offset, char& byte) {
+  if (!gFiles.open) return 6;
+  if (offset < 0 || offset >= gFiles.answerSize) return kReadError;
+  return PeekAnswerByte(offset, byte);
 }
 
 int WriteAnswerBytes(int64_t offset, const std::string& bytes) {

@@ -49,6 +49,8 @@ void SetAnswerReadWindow(size_t bytes);
 
 // The offset stored for record id; 0 or the DOS error code.
 int ReadPointerEntry(int32_t id, int32_t& offset);
+// One byte of the open NAME.ANS; 0 or the DOS error code (100 beyond its end).
+int ReadAnswerByte(int64_t offset, char& byte);
 // Writes the line's bytes over the file at offset and flushes them; 0 or error.
 int WriteAnswerBytes(int64_t offset, const std::string& bytes);
 // Appends the line at the end of NAME.ANS so that it starts a line (a file that

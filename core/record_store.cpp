@@ -36,6 +36,16 @@ std::string RecordLineBytes(const ChainArray& buffer, int n, char separator, int
   return line;
 }
 
+// Whether the line of `length` bytes at offset ends in its own CR LF. A line cut
+// off by the end of the file does not, nor does one of a file whose lines end in
+// LF alone: its "line" runs on over every record after it, and a rewrite in
+// place would write over them all.
+bool WholeLine(int64_t offset, int32_t length) {
+  char cr = 0, lf = 0;
+  return offset >= 0 && length >= 1 && ReadAnswerByte(offset + length - 1, cr) == 0 && cr == '\r' &&
+         ReadAnswerByte(offset + length, lf) == 0 && lf == '\n';
+}
+
 }  // namespace
 
 void OpenRecordStore(bool& success) {
@@ -101,6 +111,11 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
     } else {
       int status;
       ReadRecord(buffer, id, length, status);
+      // A record about to be edited must own a whole line: one without its CR LF
+      // before the end of the file (a file saved with LF line ends, one cut
+      // short) is not what it shows, as the clean-up finds too.
+      int32_t offset = 0;
+      if (status == 0 && (ReadPointerEntry(id, offset) != 0 || !WholeLine(offset, length))) status = 1;
       if (status == 1) ReportError(14, 'K', "");
       else if (status == 2) ReportError(13, 'K', "データを読み込めません。");
       else if (status != 0) ReportError(11, 'K', std::to_string(status));
@@ -130,7 +145,11 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   for (int i = 1; i <= n; ++i) total += static_cast<int64_t>(GetChainText(buffer[i]).size()) + 1;
 
   bool ok = true;
-  if (total < length) {
+  int32_t inPlaceOffset = 0;
+  // In place only over the record's own whole line, as it stands now: the files
+  // may have changed since the record was read (another program, a second
+  // tavro), and a line without its CR LF reaches into the records after it.
+  if (total < length && ReadPointerEntry(id, inPlaceOffset) == 0 && WholeLine(inPlaceOffset, length)) {
     // In place: the cushion takes up what the items leave of the old line, so the
     // line keeps its exact length.
     int64_t pad = length - total - 1;
@@ -141,13 +160,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
     }
     std::string line = RecordLineBytes(buffer, n, sep, 0);
     line.insert(line.size() - 2, static_cast<size_t>(pad), '*');
-    int32_t offset;
-    int err = ReadPointerEntry(id, offset);
-    if (err) {
-      ReportError(11, 'K', std::to_string(err));
-      return;
-    }
-    if (WriteAnswerBytes(offset, line) != 0) {
+    if (WriteAnswerBytes(inPlaceOffset, line) != 0) {
       ReportError(7, 'K', FileSet.answerPath);
       return;
     }
@@ -176,7 +189,8 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
       return;
     }
   }
-  const bool mark = existing && length > 4 && oldOffset >= 0 && oldOffset + 4 <= AnswerFileSize();
+  const bool mark = existing && length > 4 && oldOffset >= 0 && oldOffset + 4 <= AnswerFileSize() &&
+                    WholeLine(oldOffset, length);
   // The order keeps the record readable whatever moment a crash picks: the new
   // line is on the disk before the pointer leads to it, and the pointer leads to
   // it before the old line is marked as garbage.
@@ -199,6 +213,13 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
 }
 
 void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+  // A data folder that turned read-only since the target was checked is told as
+  // the write-protected disk it is, not as a file that cannot be opened.
+  if (DriveStatus(FileSet.answerPath) == 224) {
+    ReportError(23, 'K', DriveLetter(FileSet.answerPath));
+    success = false;
+    return;
+  }
   OpenRecordStore(success);
   if (!success) {
     ReportError(9, 'K', "");
