@@ -106,6 +106,7 @@ void MainLoop(int& selection) {
     else ClearRows(2, screenRows - 6);
     SetInputMode(5);
     freeSpaceCache = 0;
+    ForgetLoadedRecord();
     SetRecordSyncEachWrite(true);
     MainMenu(selection, 1);
     RunDriver(selection);

@@ -13,7 +13,10 @@ EnvironmentRecord Environment;
 
 namespace {
 
-Text NormalisedPath(const Text& line) { return line.empty() ? line : CutText(FullPath(line), 80); }
+// A path of the file, expanded and cut to the 80 bytes of a path field. A cut can
+// end the path in "." or "..", which a second expansion resolves; else the path
+// would change the next time it is read.
+Text NormalisedPath(const Text& line) { return line.empty() ? line : FullPath(CutText(FullPath(line), 80)); }
 
 Text DefaultTempPath() { return CutText(programDirectory + "TEMPFILE.$$$", 80); }
 

@@ -178,10 +178,18 @@ int32_t DecodeEntry(const unsigned char* b) {
   return static_cast<int32_t>(v);
 }
 
-void EmptySlots(ChainArray& buffer, int from, int to) {
-  bool ok;
-  for (int i = from; i <= to; ++i)
-    if (buffer[i].head) SetChainText(buffer[i], "", ok);
+// False when a slot could not be emptied: with the heap spent even the store of
+// the empty text fails, and the slot would still hold the item of the record
+// read before.
+bool EmptySlots(ChainArray& buffer, int from, int to) {
+  bool all = true;
+  for (int i = from; i <= to; ++i) {
+    if (!buffer[i].head) continue;
+    bool ok;
+    SetChainText(buffer[i], "", ok);
+    all = all && ok;
+  }
+  return all;
 }
 
 // ---- One line into views ----------------------------------------------------
@@ -547,7 +555,7 @@ void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separ
       break;
     }
   }
-  EmptySlots(buffer, i, itemCount + 1);
+  if (!EmptySlots(buffer, i, itemCount + 1) && !status) status = 2;
 }
 
 int ReadAnswerByte(int64_t offset, char& byte) {

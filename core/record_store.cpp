@@ -46,6 +46,55 @@ bool WholeLine(int64_t offset, int32_t length) {
          ReadAnswerByte(offset + length, lf) == 0 && lf == '\n';
 }
 
+// The record LoadRecord read last, as its line stood then. Another program (a
+// second tavro on the same folder, a processing program, an editor) may change
+// the files while the record is on the screen; a save of it checks first that
+// its RecordId still leads to that line, or it would write the answers over
+// whatever record stands there now.
+struct LoadedLine {
+  int32_t id = 0;        // 0: none
+  int32_t offset = -1;   // where the line started; -1: the record was new, after the last one
+  uint64_t print = 0;    // of the line's length and items as the store reads them
+};
+LoadedLine gLoaded;
+
+// The line of record id as it stands: where it starts and a fingerprint of it.
+bool LineNow(int32_t id, int32_t& offset, uint64_t& print) {
+  static RecordView view;
+  int32_t length = 0;
+  int status = 0;
+  if (ReadPointerEntry(id, offset) != 0) return false;
+  ReadRecordView(id, view, length, status);
+  if (status != 0) return false;
+  uint64_t h = 1469598103934665603ull;   // FNV-1a
+  auto mix = [&h](const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(p[i])) * 1099511628211ull;
+  };
+  mix(reinterpret_cast<const char*>(&length), sizeof length);
+  for (int i = 1; i <= view.itemsRead; ++i) {
+    mix(view.item[i].data(), view.item[i].size());
+    mix("\0", 1);
+  }
+  print = h;
+  return true;
+}
+
+void Remember(int32_t id, bool isNew) {
+  gLoaded = LoadedLine{};
+  gLoaded.id = id;
+  if (!isNew && !LineNow(id, gLoaded.offset, gLoaded.print)) gLoaded.id = 0;
+}
+
+// Whether record id is still what LoadRecord (or the last save) left in hand.
+bool StillTheLoadedLine(int32_t id, int32_t entries) {
+  if (gLoaded.id != id) return true;   // not read through LoadRecord: nothing to compare
+  if (gLoaded.offset < 0) return id == entries + 1;
+  // The same line moved elsewhere (a clean-up) is still the record in hand.
+  int32_t offset = 0;
+  uint64_t print = 0;
+  return id <= entries && LineNow(id, offset, print) && print == gLoaded.print;
+}
+
 }  // namespace
 
 void OpenRecordStore(bool& success) {
@@ -56,6 +105,8 @@ void OpenRecordStore(bool& success) {
 }
 
 void CloseRecordStore() { CloseRecordFiles(); }
+
+void ForgetLoadedRecord() { gLoaded = LoadedLine{}; }
 
 void CountRecords() {
   DosFile f;
@@ -92,8 +143,10 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
   CountRecords();
   if (id < 1) id = 1;
   const int n = Definition.itemCount;
+  gLoaded = LoadedLine{};
   if (id > recordCount) {
     id = recordCount + 1;
+    gLoaded.id = id;
     length = 0;
     bool ok = true;
     for (int i = 1; i <= n && ok; ++i) SetChainText(buffer[i], "", ok);
@@ -116,6 +169,7 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
       // short) is not what it shows, as the clean-up finds too.
       int32_t offset = 0;
       if (status == 0 && (ReadPointerEntry(id, offset) != 0 || !WholeLine(offset, length))) status = 1;
+      if (status == 0) Remember(id, false);
       if (status == 1) ReportError(14, 'K', "");
       else if (status == 2) ReportError(13, 'K', "データを読み込めません。");
       else if (status != 0) ReportError(11, 'K', std::to_string(status));
@@ -137,6 +191,10 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   // entries pointing nowhere.
   const int32_t entries = PointerEntries();
   if (id < 1 || id > entries + 1) return;
+  if (!StillTheLoadedLine(id, entries)) {
+    ReportError(8, 'K', " データファイルが他で変更されたため、保存しません。");
+    return;
+  }
   if (freeSpaceCache == 0) freeSpaceCache = DriveFreeSpace(FileSet.answerPath);
 
   const int n = Definition.itemCount;
@@ -164,6 +222,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
       ReportError(7, 'K', FileSet.answerPath);
       return;
     }
+    if (gLoaded.id == id) Remember(id, false);
     success = true;
     return;
   }
@@ -205,6 +264,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
     return;
   }
   length = static_cast<int32_t>(line.size() - 1);  // the record now lives in its new line
+  if (gLoaded.id == id) Remember(id, false);
   if (mark && WriteAnswerBytes(oldOffset, kGarbageMark) != 0) {
     ReportError(7, 'K', FileSet.answerPath);
     return;

@@ -34,5 +34,10 @@ void ReadRecordView(int32_t id, RecordView& view, int32_t& length, int& status);
 // counts to wanted at most. Items 1..wanted, length and status are as above.
 void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, int& status);
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success);
+// LoadRecord remembers the line it read (where it starts, a fingerprint of it);
+// WriteRecord of that RecordId refuses to write when the files have changed under
+// it since (message 8), and remembers the line it wrote. Each main-menu cycle
+// starts without a record in hand.
+void ForgetLoadedRecord();
 void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);
 void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);

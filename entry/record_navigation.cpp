@@ -149,19 +149,19 @@ int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
 
 // The GarbageMark over the first bytes of the deleted record's line, up to its CR.
 // A pointer that does not lead to a line start marks nothing: the bytes there
-// belong to some other record.
+// belong to some other record. The mark goes in with one write, so a stop never
+// leaves half of it (a line starting with part of the mark reads as a record to
+// the pointer rebuild).
 void MarkDeletedLine(int32_t offset) {
   DosFile ans;
   if (DosOpen(FileSet.answerPath, kDosReadWrite, ans) != 0) return;
   bool lineStart = offset == 0;
   if (offset > 0 && DosSeek(ans, offset - 1) == 0) lineStart = DosGetByte(ans) == '\n';
-  for (int i = 0; lineStart && i < 4; ++i) {
-    if (DosSeek(ans, offset + i) != 0) break;
-    int c = DosGetByte(ans);
-    if (c < 0 || c == '\r') break;
-    if (DosSeek(ans, offset + i) != 0 || DosWrite(ans, &kGarbageMark[i], 1) != 0) break;
+  size_t length = 0;
+  if (lineStart && DosSeek(ans, offset) == 0) {
+    for (int c; length < 4 && (c = DosGetByte(ans)) >= 0 && c != '\r';) ++length;
   }
-  DosFlush(ans);
+  if (length > 0 && DosSeek(ans, offset) == 0 && DosWrite(ans, kGarbageMark, length) == 0) DosFlush(ans);
   DosClose(ans);
 }
 

@@ -90,6 +90,13 @@ void RunBackup() {
   if (parts.name.empty()) return;
   const Text base = parts.dir + parts.name;
   if (!DriveWritable(parts.dir)) return;
+  // An earlier backup to these names that stopped half way is finished first:
+  // its journal names the working files this one is about to write again.
+  const Text bkf = base + ".BKF";
+  if (FinishInterruptedSwap(bkf) != 0) {
+    ReportError(7, 'R', bkf);
+    return;
+  }
 
   // Opening the store creates data files that a fresh design does not have yet
   // (and finishes a swap that was interrupted), so the set is copied whole.
@@ -108,15 +115,30 @@ void RunBackup() {
   if (!IsYes(AskOneKey(7, kRow, base + ".BKF(.BKQ/.BKS) を更新します。Ok ? "))) return;
   ClearPromptWindow();
   PutText(7, kRow, "バックアップ中");
-  const std::pair<Text, Text> copies[] = {
-      {design, base + ".BKF"}, {FileSet.pointerPath, base + ".BKS"}, {FileSet.answerPath, base + ".BKQ"}};
-  for (const auto& [from, to] : copies) {
+  // The copies are made under working names beside the backup and take the
+  // place of an earlier backup set together: a stop half way through leaves the
+  // earlier set or the new one, never the new pointers beside old answers.
+  const struct {
+    Text from, to, fresh;
+  } copies[] = {{design, bkf, base + ".$$F"},
+                {FileSet.pointerPath, base + ".BKS", base + ".$$S"},
+                {FileSet.answerPath, base + ".BKQ", base + ".$$Q"}};
+  std::vector<SwapStep> steps;
+  for (const auto& c : copies) {
     bool ok;
-    CopyFile(from, to, ok);
+    CopyFile(c.from, c.fresh, ok);
     if (!ok) {
-      ReportError(7, 'R', from);
+      for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
+      ReportError(7, 'R', c.from);
       return;
     }
+    steps.push_back({c.fresh, c.to});
+  }
+  if (SwapFileSet(bkf, steps) != 0) {
+    if (!FileExists(SwapJournalPath(bkf)))
+      for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
+    ReportError(7, 'R', bkf);
+    return;
   }
   Definition.backupName = CutText(base, 80);
   bool saved;
@@ -138,6 +160,12 @@ void RunRestore() {
   if (parts.name.empty()) return;
   const Text base = parts.dir + parts.name;
   const Text bkf = base + ".BKF", bks = base + ".BKS", bkq = base + ".BKQ";
+  // A backup that stopped while its files took their places is finished before
+  // they are read: otherwise the set restored could be half the earlier backup.
+  if (FinishInterruptedSwap(bkf) != 0) {
+    ReportError(7, 'R', bkf);
+    return;
+  }
   if (!FileExists(bkf) || !FileExists(bks) || !FileExists(bkq)) {
     ReportError(3, 'W', base + ".BK*");
     return;

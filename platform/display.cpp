@@ -1,9 +1,16 @@
 #include "platform/display.h"
 
+#include <cstdlib>
+
 #include "platform/clock.h"
+#include "platform/screen_dump.h"
 
 namespace {
 
+// Tests: with TAVRO_DUMP_BEEPS set, a headless run also dumps the screen (to
+// TAVRO_SCREEN) at every beep. A message box beeps right after its message is
+// up, so a key script sees the messages that stand for a second and go without
+// waiting for a key.
 class NullDisplay final : public Display {
  public:
   bool Open() override { return true; }
@@ -11,7 +18,13 @@ class NullDisplay final : public Display {
   void Present() override {}
   void Suspend() override {}
   void Resume() override {}
-  void Beep() override {}
+  void Beep() override {
+    static const bool dump = [] {
+      const char* v = std::getenv("TAVRO_DUMP_BEEPS");
+      return v && *v;
+    }();
+    if (dump && !ScreenDumpPath().empty()) AppendScreenDump(ScreenDumpPath());
+  }
   bool IsHeadless() const override { return true; }
 };
 

@@ -19,6 +19,9 @@ class Display {
   virtual void Resume() = 0;
   virtual void Beep() = 0;
   virtual bool IsHeadless() const = 0;
+  // True while the terminal is too small for the screen and a notice stands in
+  // its place: keys typed then would act on questions nobody can see.
+  virtual bool HidesScreen() { return false; }
   // Bytes sent to the terminal so far (for measuring what a frame costs).
   virtual uint64_t BytesSent() const { return 0; }
 };

@@ -114,11 +114,7 @@ class TerminalDisplay final : public Display {
       EnterTerminal();
       WriterInvalidate(*writer_);
     }
-    unsigned resizes = TerminalResizeCount();
-    if (resizes != seenResizes_) {
-      seenResizes_ = resizes;
-      QuerySize();
-    }
+    NoteResize();
     frame_.clear();
     WriterFrame(*writer_, gScreen, gGraph, frame_);
     if (!frame_.empty()) Send(frame_);
@@ -142,6 +138,11 @@ class TerminalDisplay final : public Display {
   }
 
   bool IsHeadless() const override { return false; }
+  bool HidesScreen() override {
+    if (!open_ || suspended_) return false;
+    NoteResize();
+    return writer_->cols < kScreenCols || writer_->rows < kScreenMaxRows;
+  }
   uint64_t BytesSent() const override { return bytesSent_; }
 
  private:
@@ -181,6 +182,14 @@ class TerminalDisplay final : public Display {
     Send(EndSequence());
     tcsetattr(ttyFd_, TCSADRAIN, &saved_);
     gRawActive = 0;
+  }
+
+  void NoteResize() {
+    unsigned resizes = TerminalResizeCount();
+    if (resizes != seenResizes_) {
+      seenResizes_ = resizes;
+      QuerySize();
+    }
   }
 
   void QuerySize() {

@@ -63,6 +63,12 @@ void Terminate() {
 
 void TakeDecoded(const DecodedInput& in) {
   for (int i = 0; i < in.refused; ++i) CurrentDisplay().Beep();
+  // While the terminal is too small the screen is hidden behind a notice: a key
+  // typed blind could answer a question nobody saw, so it is refused.
+  if (!in.keys.empty() && CurrentDisplay().HidesScreen()) {
+    CurrentDisplay().Beep();
+    return;
+  }
   for (const KeyPress& k : in.keys) PushKeyPress(k);
 }
 

@@ -66,6 +66,7 @@ class DataFilesTest : public UiTest {
     ForgetChains(RecordBuffer);
     recordCount = 0;
     freeSpaceCache = 0;
+    ForgetLoadedRecord();
   }
   void TearDown() override {
     CloseRecordStore();

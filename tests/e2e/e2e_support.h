@@ -8,6 +8,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -24,10 +26,24 @@ struct TavroRun {
   bool ScreenHas(size_t dump, const std::string& text) const;
 };
 
+// A tavro started without a key script: headless, its keys arriving through a
+// pipe on its standard input as a terminal would send them ("\r" RETURN,
+// "\x1bOP" F1, "\x1b[6~" Page Down), so that a test can act while it waits for
+// a key: send it a signal, change its files behind its back, hang its input up.
+struct LiveTavro {
+  pid_t pid = -1;
+  int keys = -1;        // the write end of the pipe; -1 once closed
+  std::string screenFile;
+};
+
 class E2eTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // Where SetUp makes the run folder; a fixture may choose another file system
+  // (a tmpfs, where the many synced writes of a crash sweep cost nothing).
+  std::string runBase = "/tmp";
 
   // Runs tavro with the key script (UTF-8, the key-script notation) and arguments.
   TavroRun Run(const std::string& keys, const std::vector<std::string>& args = {},
@@ -36,6 +52,17 @@ class E2eTest : public ::testing::Test {
                const std::map<std::string, std::string>& env = {}) {
     return Run(std::string(reinterpret_cast<const char*>(keys)), args, env);
   }
+
+  // Starts tavro headless on a key pipe, in work/ as Run does. pid -1 on failure.
+  LiveTavro Start(const std::map<std::string, std::string>& env = {});
+  // Writes the keys into the pipe one by one, each once tavro has taken the one
+  // before and sleeps in its key wait (at most a few seconds each), as a person
+  // types. "" only waits. False when tavro did not get there.
+  bool Type(LiveTavro& t, const std::string& terminalBytes);
+  // Ends the run: the signal is sent (0: none), then the pipe is closed, as a
+  // terminal that goes away; the exit code (128 + signal when killed) and the
+  // screen at the end.
+  TavroRun Finish(LiveTavro& t, int signal = 0);
 
   std::string dir;      // the run folder
   std::string prog;     // dir + "/prog"
@@ -49,6 +76,14 @@ class E2eTest : public ::testing::Test {
   void CopyFromSource(const std::string& srcRel, const std::string& destRel);
 };
 
+// The environment of a run as "NAME=value" strings: ours without the variables
+// that would change what tavro does, then the run's own.
+std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>& env);
+// Whether the process sleeps in a wait for input (poll, select, a read of a
+// pipe): tavro waiting for a key.
+bool WaitsForKeys(pid_t pid);
+// The screens dumped into a TAVRO_SCREEN file, each 25 rows.
+std::vector<std::vector<std::string>> ReadScreenDumps(const std::string& hostPath);
 // The text without its trailing spaces.
 std::string RightTrimmed(const std::string& s);
 // A u8"" literal as bytes: screens are UTF-8, while the program's narrow literals

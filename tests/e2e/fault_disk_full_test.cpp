@@ -1,0 +1,116 @@
+// Jobs on a full data drive: D: is a small tmpfs of its own (a private mount
+// namespace, so the test needs mount rights and skips without them), filled up
+// but for the last bytes. Each job must say why it stops and leave the file set
+// as it was. Where a job asks the drive for its free space first, TAVRO_FREE
+// makes it believe there is room, so that the writes themselves run into the
+// full disk.
+#include "crash_support.h"
+
+namespace {
+
+using crash::Design;
+using crash::Record;
+
+// NAME.ANS of exactly one page: no byte can be appended to it without a new
+// page of the file system, while a record rewritten in place needs none.
+std::vector<Record> PageOfRecords() {
+  std::vector<Record> r;
+  // "a01," + 52 bytes + ",*****\r\n": 64 lines of 64 bytes.
+  for (int i = 1; i <= 64; ++i) r.push_back({"a" + std::string(i < 10 ? "0" : "") + std::to_string(i), std::string(52, 'v')});
+  return r;
+}
+
+class DiskFull : public crash::CrashTest {
+ protected:
+  static Design TwoItems() {
+    Design d;
+    d.names = {"Q1", "Q2"};
+    return d;
+  }
+  // The set on a fresh small D:, the rest of it filled.
+  bool Prepare(bool workFileOnD) {
+    UnmountWork();
+    if (!MountSmallWork(1 << 20)) return false;
+    Install(TwoItems(), PageOfRecords());
+    if (workFileOnD) WriteFile("prog/TAVRO.DEF", "D:\\\r\nD:\\SAMPLE.DSN\r\n5\r\nD:\\TEMPFILE.$$$\r\n1\r\n,\r\n");
+    WriteFile("work/B.BKF", fixture::DesignFile(TwoItems()));
+    fixture::Answers b = fixture::AnswerFiles({{"b1", "from"}, {"b2", "backup"}});
+    WriteFile("work/B.BKS", b.ptr);
+    WriteFile("work/B.BKQ", b.ans);
+    std::string csv;
+    for (int i = 1; i <= 64; ++i) csv += "n" + std::to_string(i) + "\r\n";
+    WriteFile("work/SAMPLE.CSV", csv);
+    FillWork(0);
+    return true;
+  }
+  std::vector<std::string> Everything() const {
+    return Files({"work/SAMPLE.DSN", "work/SAMPLE.ANS", "work/SAMPLE.PTR", "work/B.BKF", "work/B.BKS", "work/B.BKQ",
+                  "work/SAMPLE.CSV", "prog/TAVRO.DEF"});
+  }
+};
+
+TEST_F(DiskFull, EveryJobSaysWhyItStopsAndLeavesTheSetAsItWas) {
+  const std::map<std::string, std::string> room = {{"TAVRO_FREE", "D=99999999"}};
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::map<std::string, std::string> env;
+    const char8_t* message;
+    bool workFileOnD = false;
+  } cases[] = {
+      {"a new record, the drive asked", "1n1<ESC><ENTER><ESC><ESC>y", {},
+       u8"D ドライブの容量が足りなくなりました。データを保存できません。"},
+      {"a new record, the append itself", "1n1<ESC><ENTER><ESC><ESC>y", room,
+       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+      {"records inserted (f4)", "1<F3><BS><BS>2<ENTER><F4><ENTER><ENTER><ESC><ESC>y", room,
+       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+      {"a record deleted (f5)", "1<F3><BS><BS>2<ENTER><F5>y<ENTER><ESC><ESC>y", room,
+       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。"},
+      {"backup, the drive asked", "31X<ENTER><ESC><ESC>y", {}, u8"ドライブ D の空き容量が少なすぎます。"},
+      {"backup, the copies", "31X<ENTER>y<ESC><ESC>y", room, u8"ファイル D:\\SAMPLE.DSN の書き込みに失敗しました。"},
+      // The backup has fewer records: the restore asks first.
+      {"restore", "32B<ENTER>y<ESC><ESC>y", room, u8"ファイル D:\\SAMPLE.DSN の書き込みに失敗しました。"},
+      {"clean-up, the drive asked", "33<ESC><ESC>y", {}, u8"ドライブ D の空き容量が少なすぎます。"},
+      {"clean-up, the copies beside the set", "33y<ENTER><ESC><ESC>y", room, u8"ファイルコピー失敗。TEMPFILE を残します。"},
+      {"clean-up, its work files on D:", "33y<ENTER><ESC><ESC>y", room, u8"途中で書き込めなくなりました。Disk full ?", true},
+      {"CSV import, the drive asked", "35<ENTER><ENTER><ENTER><F1><F10>y<ENTER><ESC><ESC>y", {},
+       u8"D ドライブの容量が足りなくなりました。データを保存できません。"},
+      {"CSV import, the copies", "35<ENTER><ENTER><ENTER><F1><F10>y<ENTER><ESC><ESC>y", room,
+       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+      {"CSV export", "34<ENTER>y<ENTER><ENTER><F1><F10><ENTER><ESC><ESC>y", room, u8"途中で書き込めなくなりました。Disk full ?"},
+      {"design change, the drive asked", "52<S-ENTER>My<ENTER>", {}, u8"ドライブ D の空き容量が少なすぎます。"},
+      {"design change, the copies", "52<S-ENTER>Myn<ENTER>", room, u8"作業に失敗しました。 元のファイルはそのままです。"},
+      {"new design, the drive asked", "41T<ENTER>2abc<ENTER>3Q1<S-ENTER>M<ENTER><ESC><ESC><ESC>", {},
+       u8"ドライブ D の空き容量が少なすぎます。"},
+      {"new design, the write", "41T<ENTER>2abc<ENTER>3Q1<S-ENTER>M<ENTER><ESC><ESC><ESC>", room,
+       u8"ファイル D:\\ABC.DSN の書き込みに失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!Prepare(c.workFileOnD)) GTEST_SKIP() << "no small tmpfs here (needs mount rights)";
+    const std::vector<std::string> before = Everything();
+    std::map<std::string, std::string> env = c.env;
+    env["TAVRO_DUMP_BEEPS"] = "1";
+    TavroRun r = Run(c.keys, {}, env);
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
+    bool shown = false;
+    for (size_t i = 0; i < r.screens.size(); ++i) shown = shown || r.ScreenHas(i, U8(c.message));
+    EXPECT_TRUE(shown) << U8(c.message) << "\n" << crash::ScreensText(r);
+    EXPECT_EQ(Everything(), before);
+    EXPECT_TRUE(Consistent());
+    EXPECT_FALSE(Exists("work/SAMPLE.$$J"));
+    EXPECT_FALSE(Exists("work/ABC.DSN"));
+  }
+}
+
+// A record rewritten in place needs no new space: it is saved on a full drive.
+TEST_F(DiskFull, ARecordThatFitsItsLineIsStillSaved) {
+  if (!Prepare(false)) GTEST_SKIP() << "no small tmpfs here (needs mount rights)";
+  TavroRun r = Run("1<F3><BS><BS>1<ENTER><DEL><DEL><DEL>s01<ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<Record> expected = PageOfRecords();
+  expected[0][0] = "s01";
+  EXPECT_EQ(Records(), expected);
+}
+
+}  // namespace
