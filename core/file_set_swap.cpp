@@ -1,6 +1,7 @@
 #include "core/file_set_swap.h"
 
 #include "core/text_file.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 
@@ -97,10 +98,18 @@ int FinishInterruptedSwap(const Text& setFile) {
   // A journal that is not whole cannot come from a swap that started renaming (the
   // journal is put in place in one step before the first rename): no target was
   // touched, and it only has to go.
+  // A step on a drive that is not there now (a disk taken out after a stopped
+  // merge) waits with the journal until the drive is back; the others go ahead.
+  bool waiting = false;
   if (whole) {
-    for (const SwapStep& s : steps)
+    for (const SwapStep& s : steps) {
+      if (DriveStatus(s.fresh) >= 254 || DriveStatus(s.target) >= 254) {
+        waiting = true;
+        continue;
+      }
       if (FileExists(s.fresh))
         if (int err = DosReplaceFile(s.fresh, s.target)) return err;
+    }
   }
-  return DosDeleteFile(journal);
+  return waiting ? 0 : DosDeleteFile(journal);
 }

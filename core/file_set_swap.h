@@ -38,7 +38,9 @@ int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps);
 // that the next opening of the set completes the swap.
 int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps);
 // Finishes an interrupted swap of the set, if its journal is there: every new
-// file still present is renamed over its target, then the journal is removed.
+// file still present is renamed over its target, then the journal is removed. A
+// step on a drive that is not ready now is left for a later opening, and the
+// journal stays until then.
 // 0 (also when there was nothing to do) or the DOS error of a rename that failed;
 // the journal then stays for the next attempt.
 int FinishInterruptedSwap(const Text& setFile);

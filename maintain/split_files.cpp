@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/file_set_swap.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -278,16 +279,36 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
     close();
     return fail(readFault ? kMergeReadError : kMergeWriteError, err);
   }
-  err = DosSeek(pointer, oldEntries * 4);
-  if (!err && !entries.empty()) err = DosWrite(pointer, entries.data(), entries.size());
-  if (!err) err = DosFlush(pointer);
+  // The pointer table is not extended in place: a stop half way would leave part
+  // of the disk merged. The whole new table goes beside the old one, for the
+  // caller to put in place together with retiring the disk's files.
+  std::string table(static_cast<size_t>(oldEntries * 4), '\0');
+  size_t got = 0;
+  err = DosSeek(pointer, 0);
+  if (!err && !table.empty()) err = DosRead(pointer, table.data(), table.size(), &got);
+  if (!err && got != table.size()) err = 100;
   if (err) {
-    CutBack(pointer, oldEntries * 4);
+    CutBack(answer, oldSize);
+    close();
+    return fail(kMergeReadError, err);
+  }
+  table += entries;
+  const Text fresh = SwapWorkingPath(toPointer);
+  DosFile out;
+  err = DosCreate(fresh, out);
+  if (!err) err = DosWrite(out, table.data(), table.size());
+  if (!err) err = DosFlush(out);
+  int closeErr = err ? 0 : DosClose(out);
+  if (err) DosClose(out);
+  if (!err) err = closeErr;
+  if (err) {
+    DosDeleteFile(fresh);
     CutBack(answer, oldSize);
     close();
     return fail(kMergeWriteError, err);
   }
   close();
   r.records = static_cast<int32_t>(lines.size());
+  r.newPointer = fresh;
   return r;
 }

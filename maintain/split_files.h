@@ -44,14 +44,16 @@ struct MergeResult {
   MergeFault fault = kMerged;
   int dosError = 0;
   int32_t records = 0;  // records appended
+  Text newPointer;      // the target's new pointer file, complete, beside the old one
 };
 
 // Appends the lines the disk's pointer file points to, in its order, to the end
 // of the target's answer file (each whole, up to and including its CR LF; a last
-// line without one gets it), and an entry for each to the target's pointer file.
-// The lines are measured first, so nothing is written unless all of them can be
-// read and room (the free bytes of the target's drive) holds them. The lines are
-// on the disk before the entries that point to them; a failure part way cuts
-// both files back to their old sizes.
+// line without one gets it), and writes the target's new pointer table (the old
+// entries and one for each line) complete beside the old one (newPointer), for the
+// caller to put in place. The lines are measured first, so nothing is written
+// unless all of them can be read and room (the free bytes of the target's drive)
+// holds them. The lines are on the disk before the table that points to them; a
+// failure part way cuts the answer file back to its old size.
 MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const Text& toAnswer,
                          const Text& toPointer, int64_t room);

@@ -2,6 +2,7 @@
 // the disk's NAME.PTR and NAME.ANS renamed NAME.BKS and NAME.BKQ afterwards.
 #include <algorithm>
 
+#include "core/file_set_swap.h"
 #include "core/definition.h"
 #include "core/design_file.h"
 #include "core/design_format.h"
@@ -73,18 +74,18 @@ void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& poin
   }
 }
 
-// The merged files get the names of a backup set, so the disk is not merged twice.
-bool RetireDiskFiles(const Text& answer, const Text& pointer) {
-  bool ok;
+// The target's new pointer table goes in place together with the disk's files
+// getting the names of a backup set, through one journal: after a stop at any
+// moment the disk is merged and retired, or neither, and it is never merged twice.
+bool CommitMerge(const Text& newPointer, const Text& answer, const Text& pointer) {
   const Text bks = ReplaceExtension(pointer, ".BKS"), bkq = ReplaceExtension(answer, ".BKQ");
-  DeleteFile(bks, ok);
-  DeleteFile(bkq, ok);
-  for (const auto& [from, to] : {std::pair{pointer, bks}, std::pair{answer, bkq}}) {
-    RenameFile(from, to, ok);
-    if (!ok) {
-      ReportError(7, 'K', to);
-      return false;
-    }
+  std::vector<SwapStep> steps = {{newPointer, FileSet.pointerPath}, {pointer, bks}, {answer, bkq}};
+  if (int err = SwapFileSet(Environment.targetPath, steps)) {
+    (void)err;
+    bool ok;
+    DeleteFile(newPointer, ok);
+    ReportError(7, 'K', FileSet.pointerPath);
+    return false;
   }
   return true;
 }
@@ -127,7 +128,7 @@ bool MergeDisk(char drive) {
     ReportMergeFault(r, answer, pointer);
     return false;
   }
-  if (!RetireDiskFiles(answer, pointer)) return false;
+  if (!CommitMerge(r.newPointer, answer, pointer)) return false;
   BlankRepairRow(13);
   PutText(6, 13, " 作業終了しました。");
   return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;

@@ -45,6 +45,15 @@ class MergeCrash : public crash::CrashTest {
   }
   // The disk still has the files a merge takes its records from.
   bool DiskUnmerged() const { return Exists("disk/SURVE001.ANS") && Exists("disk/SURVE001.PTR"); }
+  // Opens the target again after stop n, the disk taken out, then once more with
+  // the disk back in its drive (a journal waiting for it is finished then).
+  std::vector<Record> ReopenThenDisk(int n) {
+    std::vector<Record> now = Reopen(n, "work/SAMPLE", true);
+    EXPECT_EQ(Run("<ESC>y", {}, Disk()).exitCode, 0) << "stop " << n;
+    EXPECT_FALSE(Exists("work/SAMPLE.$$J")) << "stop " << n;
+    EXPECT_EQ(Records(), now) << "stop " << n;
+    return now;
+  }
   const std::vector<Record> kOld = {{"r1", "x"}, {"r2", "y"}, {"r3", "z"}};
 };
 
@@ -60,7 +69,7 @@ TEST_F(MergeCrash, EveryStopLeavesTheOldRecordsOrAllOfTheDisksAfterThem) {
   int stops = Sweep(
       kKeys, [&] { InstallBoth(3); },
       [&](int n) {
-        std::vector<Record> now = Reopen(n);
+        std::vector<Record> now = ReopenThenDisk(n);
         if (now == kOld) {
           ++sawOld;
           EXPECT_TRUE(DiskUnmerged()) << "stop " << n << ": the disk's records are neither here nor there";
@@ -78,15 +87,13 @@ TEST_F(MergeCrash, EveryStopLeavesTheOldRecordsOrAllOfTheDisksAfterThem) {
               sawOld, sawMerged, mergedTwiceAhead);
 }
 
-// A stop after the records went into the target and before the disk's files
-// were renamed leaves a disk that the next merge takes again: its records would
-// stand twice in the target. Enable once the merge and the renaming of the disk's
-// files go together.
-TEST_F(MergeCrash, DISABLED_AStoppedMergeLeavesNoDiskToMergeTwice) {
+// The target's new pointer table and the renaming of the disk's files go in one
+// journal: a disk whose records are in the target is never left to be merged again.
+TEST_F(MergeCrash, AStoppedMergeLeavesNoDiskToMergeTwice) {
   int stops = Sweep(
       kKeys, [&] { InstallBoth(3); },
       [&](int n) {
-        Reopen(n);
+        ReopenThenDisk(n);
         EXPECT_FALSE(Records() == Merged(3) && DiskUnmerged()) << "stop " << n;
       },
       0, Disk());
@@ -96,7 +103,7 @@ TEST_F(MergeCrash, DISABLED_AStoppedMergeLeavesNoDiskToMergeTwice) {
 // A disk of 20,000 records: its pointer entries (80,000 bytes) are more than the
 // file's buffer holds, so most of them reach NAME.PTR while they are written.
 // The last stops of the job, found by halving, are each looked at.
-TEST_F(MergeCrash, DISABLED_ALargeDiskIsMergedWholeOrNotAtAll) {
+TEST_F(MergeCrash, ALargeDiskIsMergedWholeOrNotAtAll) {
   const int records = 20000;
   auto stopped = [&](int n) {
     InstallBoth(records);
@@ -113,7 +120,7 @@ TEST_F(MergeCrash, DISABLED_ALargeDiskIsMergedWholeOrNotAtAll) {
   }
   for (int n = std::max(1, low - 8); n <= low; ++n) {
     ASSERT_TRUE(stopped(n));
-    std::vector<Record> now = Reopen(n);
+    std::vector<Record> now = ReopenThenDisk(n);
     EXPECT_TRUE(now.size() == kOld.size() || now == Merged(records)) << "stop " << n << ": " << now.size()
                                                                       << " records";
   }

@@ -136,7 +136,9 @@ class CrashTest : public E2eTest {
   // ReadRecord). Its screens must show as many records as the files hold and
   // record 1's first answer, no error; the set must be consistent and the journal
   // gone. The records as the files hold them afterwards.
-  std::vector<Record> Reopen(int stop, const std::string& base = "work/SAMPLE") {
+  // journalMayWait: a swap step on a drive that is not mapped in this run (a
+  // disk taken out) keeps the journal until the drive is back.
+  std::vector<Record> Reopen(int stop, const std::string& base = "work/SAMPLE", bool journalMayWait = false) {
     // NAME.PTR as it stands tells whether there is a record 1 to choose (a swap
     // still to be finished replaces the files, not the fact that there are records).
     const bool any = Bytes(base + ".PTR").size() >= 4 || Exists(base + ".$$J");
@@ -144,7 +146,9 @@ class CrashTest : public E2eTest {
     if (any) keys += "<F3><BS><BS><BS><BS><BS><BS><BS><BS>1<ENTER><DUMP>";
     TavroRun r = Run(keys + "<ESC><ESC>y");
     EXPECT_EQ(r.exitCode, 0) << "stop " << stop;
-    EXPECT_FALSE(Exists(base + ".$$J")) << "stop " << stop;
+    if (!journalMayWait) {
+      EXPECT_FALSE(Exists(base + ".$$J")) << "stop " << stop;
+    }
     EXPECT_TRUE(Consistent(base)) << "stop " << stop;
     std::vector<Record> records = Records(base);
     EXPECT_TRUE(r.ScreenHas(0, "[ ID = " + std::to_string(records.size() + 1) + " ]")) << "stop " << stop;

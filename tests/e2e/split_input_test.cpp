@@ -234,6 +234,10 @@ TEST_F(MergeRun, AStoppedMergeNeverPointsPastTheAnswerFile) {
     WriteFile("disk/SURVE001.PTR", disk1Ptr);
     std::filesystem::remove(dir + "/disk/SURVE001.BKQ");
     std::filesystem::remove(dir + "/disk/SURVE001.BKS");
+    // What the stopped run before left for the next opening (a journal and the
+    // new pointer table) belongs to the files just put back.
+    for (const char* left : {"work/SURVEY.$$J", "work/SURVEY.$$K", "work/SURVEY.$$P"})
+      std::filesystem::remove(dir + "/" + left);
     std::map<std::string, std::string> env = DiskDrive();
     env["TAVRO_CRASH_AT"] = std::to_string(n);
     TavroRun r = Run(keys, {}, env);

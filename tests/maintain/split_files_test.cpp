@@ -1,6 +1,8 @@
 // The files of split input: the names proposed for the disks, the disk's
 // EnvironmentFile, and the merge of a disk's records into the target's files.
 #include "maintain/split_files.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -37,8 +39,13 @@ TEST(SplitNamesTest, TheDiskEnvironmentHasNoDriveLetters) {
 
 class MergeTest : public DataFilesTest {
  protected:
+  // The merge leaves the new pointer table beside the old one; the dialogue puts
+  // it in place (with the disk's files retired), as done here on success.
   MergeResult Merge(int64_t room = 1 << 30) {
-    return MergeRecords("D:\\DISK.ANS", "D:\\DISK.PTR", "D:\\T.ANS", "D:\\T.PTR", room);
+    MergeResult r = MergeRecords("D:\\DISK.ANS", "D:\\DISK.PTR", "D:\\T.ANS", "D:\\T.PTR", room);
+    if (r.fault == kMerged) EXPECT_EQ(DosReplaceFile(r.newPointer, "D:\\T.PTR"), 0);
+    else EXPECT_FALSE(FileExists("D:\\T.$$P"));
+    return r;
   }
   void Target(const std::string& ans, const std::string& ptr) {
     Put("T.ANS", ans);
