@@ -155,6 +155,13 @@ void SaveNewDesign(bool& saved) {
       ReportError(6, 'W', "");
       continue;
     }
+    // Answers without their design (a NAME.DSN lost or moved away) are still a
+    // survey's records: the new design's empty files would wipe them.
+    const Text answer = ReplaceExtension(path, ".ANS"), pointer = ReplaceExtension(path, ".PTR");
+    if ((FileExists(answer) && FileSizeOf(answer) > 0) || (FileExists(pointer) && FileSizeOf(pointer) > 0)) {
+      ReportError(6, 'W', "");
+      continue;
+    }
     const Text previous = Environment.targetPath;
     Environment.targetPath = path;
     bool written = false;
@@ -163,7 +170,6 @@ void SaveNewDesign(bool& saved) {
       Environment.targetPath = previous;
       continue;
     }
-    const Text answer = ReplaceExtension(path, ".ANS"), pointer = ReplaceExtension(path, ".PTR");
     Text failed;
     if (CreateEmptyFile(pointer) != 0) failed = pointer;
     else if (CreateEmptyFile(answer) != 0) failed = answer;

@@ -141,14 +141,20 @@ TEST_F(NewDesignRun, TheSavePathNeverOverwritesAnExistingDesign) {
   EXPECT_EQ(DefLines().at(1), "D:\\SUB\\NEW.DSN");
 }
 
-TEST_F(NewDesignRun, ASetWithoutItsDesignIsEmptiedWhenTheDesignIsSaved) {
+// Answers whose design is gone are not wiped by a new design of that name: the
+// name is refused as taken, and empty files of that name are no obstacle.
+TEST_F(NewDesignRun, ASetWithoutItsDesignKeepsItsAnswers) {
   WriteFile("work/ABC.ANS", "old answers\r\n");
   WriteFile("work/ABC.PTR", std::string(4, '\0'));
   TavroRun r = Run(ThreeItems() + "M<ENTER>");
   EXPECT_EQ(r.exitCode, 3);
+  EXPECT_FALSE(Exists("work/ABC.DSN"));
+  EXPECT_EQ(ReadFile("work/ABC.ANS"), "old answers\r\n");
+  EXPECT_EQ(ReadFile("work/ABC.PTR"), std::string(4, '\0'));
+  WriteFile("work/ABC.ANS", "");
+  WriteFile("work/ABC.PTR", "");
+  Run(ThreeItems() + "M<ENTER>");
   EXPECT_TRUE(Exists("work/ABC.DSN"));
-  EXPECT_EQ(ReadFile("work/ABC.ANS"), "");
-  EXPECT_EQ(ReadFile("work/ABC.PTR"), "");
 }
 
 TEST_F(NewDesignRun, DecideDoesNothingWithoutItemsOrName) {
