@@ -22,5 +22,11 @@ struct FileSetRecord {
   Text pointerPath;  // NAME.PTR
 };
 
+// What a byte equal to the separator becomes when a value from elsewhere (a CSV
+// file, an item under a new separator) is stored as an item, so that it cannot
+// divide the item: a blank, or the full-width blank (two bytes) where the blank
+// is itself the separator.
+const char* SeparatorStandIn(uint8_t separator);
+
 extern DefinitionRecord Definition;
 extern FileSetRecord FileSet;

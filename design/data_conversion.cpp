@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "core/definition.h"
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
+#include "ui/text_ops.h"
 
 namespace {
 
@@ -35,13 +37,17 @@ std::string ConvertedRecordLine(const ChainArray& oldRecord, int oldCount, const
   for (int j = 1; j <= newCount; ++j) {
     const int from = source[j];
     if (from >= 1 && from <= oldCount + 1 && from <= kChainSlots) {
-      Text value = GetChainText(oldRecord[from]);
-      for (char& b : value)
+      const Text value = GetChainText(oldRecord[from]);
+      Text stored;
+      for (char b : value)
         if (b == separator) {
-          b = ' ';
+          stored += SeparatorStandIn(static_cast<uint8_t>(separator));
           separatorReplaced = true;
+        } else {
+          stored += b;
         }
-      line += value;
+      // A full-width blank in place of each blank can take an item past its 255 bytes.
+      line += stored.size() > 255 ? CutText(stored, 255) : stored;
     }
     line += separator;
   }

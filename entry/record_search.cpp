@@ -146,11 +146,15 @@ struct AnswerWindows {
     w.lastUse = ++uses;
     size_t from = static_cast<size_t>(offset - w.start);
     if (AnswerIn(w.bytes.data() + from, w.length - from, rule, answer)) return true;
-    return w.start + static_cast<int64_t>(w.length) >= fileSize;
+    if (w.start + static_cast<int64_t>(w.length) < fileSize) return false;
+    // A line cut off by the end of the file: reading the record drops the item
+    // left without its end, so the entry screen shows it empty.
+    answer = {};
+    return true;
   }
 
-  // The answer to the item in the record line at offset; at the end of the file,
-  // or of a line longer than a window, what there is.
+  // The answer to the item in the record line at offset; at the end of a line
+  // longer than a window, what there is.
   std::string_view AnswerAt(int64_t offset, const ScanRule& rule) {
     std::string_view answer;
     for (Window& w : windows)

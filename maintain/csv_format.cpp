@@ -1,5 +1,7 @@
 #include "maintain/csv_format.h"
 
+#include "core/definition.h"
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -88,7 +90,13 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
   auto put = [&](char c) {
     if (value.size() < 260) value += c;
   };
-  auto store = [&](char c) { put(static_cast<uint8_t>(c) == separator || c == '\r' ? ' ' : c); };
+  auto store = [&](char c) {
+    if (static_cast<uint8_t>(c) == separator || c == '\r') {
+      for (const char* p = SeparatorStandIn(separator); *p; ++p) put(*p);
+    } else {
+      put(c);
+    }
+  };
   for (;;) {
     int b = source.Next();
     lastByte = b;
@@ -111,7 +119,7 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
       // A doubled quote gives one quote. A byte after a quote that did not close
       // the value is kept behind that quote rather than lost.
       state = 1;
-      put(kQuote);
+      store(kQuote);  // the quote may be the separator too
       if (c != kQuote) store(c);
     }
   }

@@ -1,5 +1,7 @@
 #include "maintain/repair_filters.h"
 
+#include "core/definition.h"
+
 namespace {
 
 constexpr uint8_t kMark[4] = {0xBA, 0xDE, 0xD0, 0x24};  // the GarbageMark ｺﾞﾐ$
@@ -11,13 +13,33 @@ void Put(CsvConversion& c, std::string& out, uint8_t b) {
   out.push_back(static_cast<char>(b));
   c.lastWritten = b;
   c.wroteAny = true;
+  c.lineEnded = false;
+}
+
+// The end of a line: CR LF, or the LF where its CR is written already.
+void PutLineEnd(CsvConversion& c, std::string& out) {
+  if (!c.crEndsLine) Put(c, out, '\r');
+  Put(c, out, '\n');
+  c.crEndsLine = false;
+  c.lineEnded = true;
+}
+
+void PutLineEndCr(CsvConversion& c, std::string& out) {
+  Put(c, out, '\r');
+  c.crEndsLine = true;
+}
+
+// A blank in place of a byte an item cannot hold (the full-width blank where the
+// blank is the separator).
+void PutStandIn(CsvConversion& c, std::string& out) {
+  for (const char* p = SeparatorStandIn(c.separator); *p; ++p) Put(c, out, static_cast<uint8_t>(*p));
 }
 
 // A byte that an answer line cannot hold inside an item.
 void PutInsideValue(CsvConversion& c, std::string& out, uint8_t b) {
   if (b == c.separator) {
     c.separatorInData = true;
-    Put(c, out, ' ');
+    PutStandIn(c, out);
     return;
   }
   Put(c, out, b);
@@ -26,12 +48,9 @@ void PutInsideValue(CsvConversion& c, std::string& out, uint8_t b) {
 void AtFieldStart(CsvConversion& c, std::string& out, uint8_t b) {
   switch (b) {
     case '"': c.state = CsvConversion::kQuoted; break;
-    case '\r': Put(c, out, '\r'); break;
-    case '\n':
-      // A file saved with LF alone gets the CR that answer lines end with.
-      if (!c.afterCr) Put(c, out, '\r');
-      Put(c, out, '\n');
-      break;
+    case '\r': PutLineEndCr(c, out); break;
+    // A file saved with LF alone gets the CR that answer lines end with.
+    case '\n': PutLineEnd(c, out); break;
     case ',': Put(c, out, c.separator); break;
     default:
       c.state = CsvConversion::kUnquoted;
@@ -43,12 +62,11 @@ void AtFieldStart(CsvConversion& c, std::string& out, uint8_t b) {
 void InUnquoted(CsvConversion& c, std::string& out, uint8_t b) {
   switch (b) {
     case '\r':
-      Put(c, out, '\r');
+      PutLineEndCr(c, out);
       c.state = CsvConversion::kFieldStart;
       break;
     case '\n':  // never after a CR here: the CR went back to the field start
-      Put(c, out, '\r');
-      Put(c, out, '\n');
+      PutLineEnd(c, out);
       c.state = CsvConversion::kFieldStart;
       break;
     case ',':
@@ -63,7 +81,7 @@ void InQuoted(CsvConversion& c, std::string& out, uint8_t b) {
   if (c.quoteInQuotes) {
     c.quoteInQuotes = false;
     if (b == '"') {  // a doubled quote stands for one
-      Put(c, out, '"');
+      PutInsideValue(c, out, '"');
       return;
     }
     if (b == '\r' || b == '\n' || b == ',') {
@@ -71,7 +89,7 @@ void InQuoted(CsvConversion& c, std::string& out, uint8_t b) {
       AtFieldStart(c, out, b);
       return;
     }
-    Put(c, out, '"');  // a quote standing alone inside the value stays
+    PutInsideValue(c, out, '"');  // a quote standing alone inside the value stays
   }
   if (b == '"') {
     c.quoteInQuotes = true;
@@ -80,7 +98,7 @@ void InQuoted(CsvConversion& c, std::string& out, uint8_t b) {
   if (b == '\r' || b == '\n') {
     // A line break inside a cell would cut the record in two; CR LF is one blank.
     if (b == c.separator) c.separatorInData = true;
-    if (!(b == '\n' && c.afterCr)) Put(c, out, ' ');
+    if (!(b == '\n' && c.afterCr)) PutStandIn(c, out);
     return;
   }
   PutInsideValue(c, out, b);
@@ -164,6 +182,7 @@ void ConvertCsvBytes(CsvConversion& c, const char* p, size_t n, std::string& out
       }
       continue;
     }
+    if (c.crEndsLine && b != '\n') PutLineEnd(c, out);  // a CR alone
     switch (c.state) {
       case CsvConversion::kFieldStart: AtFieldStart(c, out, b); break;
       case CsvConversion::kUnquoted: InUnquoted(c, out, b); break;
@@ -179,7 +198,6 @@ void FinishCsvConversion(CsvConversion& c, std::string& out) {
     c.state = CsvConversion::kFieldStart;
   }
   // Some spreadsheets leave the last line without its line end.
-  if (!c.wroteAny || c.lastWritten == '\n') return;
-  if (!(c.lastWritten == '\r' && c.afterCr)) Put(c, out, '\r');
-  Put(c, out, '\n');
+  if (!c.wroteAny || c.lineEnded) return;
+  PutLineEnd(c, out);
 }

@@ -50,11 +50,15 @@ struct CsvConversion {
   State state = kFieldStart;
   bool quoteInQuotes = false;   // a quote inside a quoted value; the next byte decides
   bool afterCr = false;         // the last byte read was a CR
+  bool crEndsLine = false;      // ... and it was written as a line's end: an LF must follow
   bool separatorInData = false;
   uint8_t lastWritten = 0;
   bool wroteAny = false;
+  bool lineEnded = false;       // the last bytes written end a line (not an LF separator)
 };
 void ConvertCsvBytes(CsvConversion& c, const char* p, size_t n, std::string& out);
+// A CR outside quotes ends the line: the LF is added where the file has none
+// (a file saved with CR alone), as the CR is where it has LF alone.
 // The end of the file: a pending quote closes its value, and a last line without
 // its line end gets one.
 void FinishCsvConversion(CsvConversion& c, std::string& out);

@@ -45,6 +45,9 @@ bool Lookup(const std::string& name, ScriptStep& step) {
     for (size_t i = 1; i < rest.size(); ++i) {
       if (rest[i] < '0' || rest[i] > '9') return false;
       n = n * 10 + (rest[i] - '0');
+      // Only F1..F10 exist; stopping here also keeps a long run of digits
+      // (<F4444444444>, typed as it stands) from overflowing the number.
+      if (n > 10) return false;
     }
     if (n < 1 || n > 10 || (rest.size() > 2 && rest[1] == '0')) return false;
     step.key = SpecialKey(static_cast<PcKey>(static_cast<int>(PcKey::kF1) + n - 1), mods);

@@ -152,6 +152,47 @@ TEST_F(EnvironmentTest, PathsAreExpandedAndDamagedFilesFallBackToTheDefaults) {
   }
 }
 
+// Every name is put after the data directory, so it must end in a "\" of its own:
+// not one swallowed by a lead byte that a damaged file left at the end, and not
+// one cut away at 80 bytes. What is read is saved and read back unchanged.
+TEST_F(EnvironmentTest, DataDirectoryEndsInASeparatorOfItsOwn) {
+  const std::string deep = "D:\\" + std::string(70, 'A') + "\\BCDEFGH";  // 80 bytes
+  const struct {
+    std::string line, directory;
+  } cases[] = {
+      {"D:\\DATA\x83", "D:\\DATA\\"},                    // "\x83\\" would read as one character
+      {"D:\\\x83\\\x83", "D:\\\x83\\\\"},                // a whole character before the cut one stays
+      {".\x83", "D:\\"},                                // what is left is the current directory
+      {deep, deep.substr(0, 79) + "\\"},
+      {deep.substr(0, 78) + "\x82\xA0", deep.substr(0, 78) + "\\"},  // no room: the character goes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Put("PROG/TAVRO.DEF", c.line + "\r\nD:\\Q.DSN\r\n5\r\n\r\n1\r\n,\r\n");
+    LoadEnvironment();
+    EXPECT_EQ(Environment.dataDirectory, c.directory);
+    ASSERT_TRUE(SaveEnvironment());
+    Environment = EnvironmentRecord{};
+    LoadEnvironment();
+    EXPECT_EQ(Environment.dataDirectory, c.directory);
+  }
+}
+
+// Paths are cut to 80 bytes; a cut that ends in a "." component is resolved at
+// once, so that the path reads back as it was saved.
+TEST_F(EnvironmentTest, PathsCutTo80BytesReadBackAsSaved) {
+  const std::string folder = "D:\\" + std::string(75, 'A');
+  Put("PROG/TAVRO.DEF", "D:\\\r\n" + folder + "\\.DSN\r\n5\r\n" + folder + "\\.$$$\r\n1\r\n,\r\n");
+  LoadEnvironment();
+  EXPECT_EQ(Environment.targetPath, folder);
+  EXPECT_EQ(Environment.tempPath, folder);
+  ASSERT_TRUE(SaveEnvironment());
+  Environment = EnvironmentRecord{};
+  LoadEnvironment();
+  EXPECT_EQ(Environment.targetPath, folder);
+  EXPECT_EQ(Environment.tempPath, folder);
+}
+
 TEST_F(EnvironmentTest, SavingNeeds256BytesAndAFailedWriteIsReported) {
   Put("PROG/TAVRO.DEF", "old");
   LoadEnvironment();

@@ -352,6 +352,22 @@ TEST_F(RecordStoreTest, OutOfMemoryWhileReadingAndWhileFillingTheCushion) {
   EXPECT_EQ(Get("Q.ANS"), kLineA + kLineB);
 }
 
+// The items of a record fit the heap to its last chunk, so the slots after them
+// cannot be emptied: the read must fail rather than hand over the items that the
+// record read before left in those slots.
+TEST_F(RecordStoreTest, SlotsThatCannotBeEmptiedFailTheRead) {
+  UseDesign(4);
+  Put("Q.ANS", "a,b,c,d,**\r\nx,yyyyyyyyyyyy\r\n");  // record 2: two fields
+  Put("Q.PTR", Pointers({0, 12}));
+  int32_t length;
+  ASSERT_EQ(Read(1, length), 0);
+  ASSERT_EQ(Item(3), "c");
+  // One chunk left: item 2 of record 2 needs one more than record 1's did.
+  while (HeapFreeBytes() >= 32) ASSERT_NE(HeapAlloc(16), nullptr);
+  ASSERT_EQ(HeapFreeBytes(), 16u);
+  EXPECT_EQ(Read(2, length), kReadNoMemory);
+}
+
 TEST_F(RecordStoreTest, SequentialReadStaysRightAcrossWindowsAndWrites) {
   // More entries than one pointer window and more bytes than one answer window.
   UseDesign(2);

@@ -44,6 +44,18 @@ TEST_F(ConversionTest, EachNewItemTakesTheValueOfItsSource) {
               c.line);
     EXPECT_EQ(replaced, c.replaced) << c.line;
   }
+  // The blank as the new separator: the full-width blank stands for a blank of a
+  // value, and an item it takes past 255 bytes is cut without splitting one.
+  Record({"a b", std::string(200, 'x') + std::string(60, ' ')});
+  const uint16_t both[] = {0, 1, 2};
+  bool replaced = false;
+  const std::string line = ConvertedRecordLine(RecordBuffer, 2, both, 2, ' ', 0, replaced);
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(line, "a\x81\x40" "b " + std::string(200, 'x') + [] {
+    std::string w;
+    for (int i = 0; i < 27; ++i) w += "\x81\x40";
+    return w;
+  }() + " \r\n");
 }
 
 TEST_F(ConversionTest, RepeatedSourcesAreFoundAndNoSourceIsNoRepeat) {

@@ -55,6 +55,19 @@ TEST_F(ScanTest, ALineWithFewerSeparatorsEndsAtItsCr) {
   EXPECT_EQ(find(2, 1, kSearchContains, "**"), 0);  // the cushion is no item
 }
 
+// A last line cut off by the end of the file: its unended item reads as empty, as
+// the entry screen shows it; the items before it are there.
+TEST_F(ScanTest, AnItemCutOffByTheEndOfTheFileIsEmpty) {
+  UseDesign(3);
+  PutRecords({"a,b,5,**\r\n", "x,y,LOST"});
+  auto find = [&](int item, int method, const Text& text) {
+    return FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', item, 1, recordCount, method, text);
+  };
+  EXPECT_EQ(find(3, kSearchContains, "LOST"), 0);
+  EXPECT_EQ(find(3, kSearchBelow, "1"), 2);
+  EXPECT_EQ(find(2, kSearchEquals, "y"), 2);
+}
+
 TEST_F(ScanTest, CarriageReturnAsSeparator) {
   UseDesign(2, '\r');
   PutRecords({"p\rq\r***\r\n", "r\rs\r***\r\n"});

@@ -95,6 +95,10 @@ TEST(CsvValue, ReadingALine) {
   for (const Case& c : cases) EXPECT_EQ(ReadLine(c.line, c.items), c.values) << c.line;
   // Another separator: commas stay, the separator turns into a blank.
   EXPECT_EQ(ReadLine("\"1,000;x\",2\r\n", 2, ';'), (std::vector<std::string>{"1,000 x", "2"}));
+  // The quote as the separator: a quote of the value is a blank like any other
+  // separator byte. The blank as the separator: the full-width blank stands in.
+  EXPECT_EQ(ReadLine("\"a\"\"b\",\"c\"d\"\r\n", 2, '"'), (std::vector<std::string>{"a b", "c d"}));
+  EXPECT_EQ(ReadLine("\"a b\",c\r\n", 2, ' '), (std::vector<std::string>{"a\x81\x40" "b", "c"}));
 }
 
 TEST(CsvValue, LongValuesAreCutWithoutSplittingACharacter) {

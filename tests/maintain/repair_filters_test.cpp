@@ -138,6 +138,11 @@ TEST(CsvConversionTest, ValuesBecomeAnswerLines) {
       {"CR as the separator", "a,b,\r\n", '\r', {"a\rb\r\r\n", false}},
       {"an empty file stays empty", "", ',', {"", false}},
       {"spaces stay", " a , b \r\n", ',', {" a , b \r\n", false}},
+      {"CR-only lines get CR LF", "a,b\rc,d\r\"e\"\r", ',', {"a,b\r\nc,d\r\ne\r\n", false}},
+      {"a CR alone before an empty line", "a\r\r\nb\r\n", ',', {"a\r\n\r\nb\r\n", false}},
+      {"the quote as the separator", "1,\"a\"\"b\",\"c\"d\"\r\n", '"', {"1\"a b\"c d\r\n", true}},
+      {"the blank as the separator", "\"a b\",c\r\n", ' ', {"a\x81\x40" "b c\r\n", true}},
+      {"LF as the separator, last value empty", "x,", '\n', {"x\n\r\n", false}},
   };
   for (const Case& t : cases) {
     EXPECT_EQ(Convert(t.csv, t.separator, t.csv.size() + 1), t.expected) << t.what;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, address and undefined-behaviour sanitizers, in
+# build-fuzz/) and runs each for a while; fails when one finds a crash.
+#
+#   scripts/fuzz.sh                 every target 30 s, two at a time (./test.sh)
+#   scripts/fuzz.sh 120             every target 120 s
+#   scripts/fuzz.sh --long 3600     every target an hour, one per core
+#   scripts/fuzz.sh --only design,records 600
+#   scripts/fuzz.sh --jobs 4 60
+#
+# Seeds come from fuzz/corpus/<target>/ (kept in the repository, read only);
+# what a run adds goes to build-fuzz/corpus/<target>/ and is used again by the
+# next run. A crash leaves its input in build-fuzz/findings/ and the log beside
+# it; add the input to fuzz/corpus/<target>/ once the bug is fixed.
+# FUZZ_BUILD_DIR names another build directory than build-fuzz.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=30
+jobs=2
+only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --long) seconds=${2:-3600}; jobs=$(nproc 2>/dev/null || echo 2); shift 2 || shift ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    [0-9]*) seconds=$1; shift ;;
+    *) echo "usage: scripts/fuzz.sh [--long SECONDS] [--jobs N] [--only TARGET,...] [SECONDS]" >&2; exit 2 ;;
+  esac
+done
+
+# clang and its sanitizer and fuzzer runtimes come with the rest (only what is missing).
+scripts/setup.sh
+
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja > /dev/null
+cmake --build "$build"
+# The build's own checks first: the literals, the converter, every seed.
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+mapfile -t targets < "$build/fuzz_targets.txt"
+if [ -n "$only" ]; then IFS=, read -r -a targets <<< "$only"; fi
+
+dict_of() {
+  case "$1" in
+    records | record_search | clean_up | pointer_rebuild) echo fuzz/dict/records.dict ;;
+    csv_shape | csv_import | csv_to_ans) echo fuzz/dict/csv.dict ;;
+    help_file | pagebind | rewrap) echo fuzz/dict/help.dict ;;
+    *) [ -f "fuzz/dict/$1.dict" ] && echo "fuzz/dict/$1.dict" ;;
+  esac
+}
+
+mkdir -p "$build/findings" "$build/logs"
+run_one() {
+  local t=$1
+  local work="$build/corpus/$t" log="$build/logs/$t.log"
+  local dict
+  dict=$(dict_of "$t" || true)
+  mkdir -p "$work"
+  # The targets' scratch folders go into one folder per run, removed after it
+  # (a crash leaves its scratch folder behind otherwise): in memory where there is
+  # /dev/shm.
+  local shm=/dev/shm
+  [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+  local scratch
+  scratch=$(mktemp -d "$shm/tavro-fuzz-$t.XXXXXX")
+  # A single input taking 10 s is a hang; 2 GB is a runaway allocation.
+  local rc=0
+  TMPDIR="$scratch" ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$t-" ${dict:+-dict="$dict"} "$work" "fuzz/corpus/$t" > "$log" 2>&1 || rc=$?
+  rm -rf "$scratch"
+  echo "$rc" > "$build/logs/$t.rc"
+}
+
+failed=()
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$build/logs/$t.rc"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_one "$t" &
+  running=$((running + 1))
+done
+wait
+
+printf '%-16s %12s %8s  %s\n' target executions exec/s result
+for t in "${targets[@]}"; do
+  result=ok
+  [ "$(cat "$build/logs/$t.rc" 2>/dev/null)" = 0 ] || result=CRASH
+  log="$build/logs/$t.log"
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  printf '%-16s %12s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "$result"
+  if [ "$result" != ok ]; then failed+=("$t"); fi
+done
+for t in "${failed[@]}"; do
+  echo
+  echo "== $t: $build/logs/$t.log"
+  grep -E "ERROR|SUMMARY|Test unit written|^fuzz:|^[a-z].*(otherwise|changed|differ|lacks|holds|cannot|ran out)" \
+    "$build/logs/$t.log" | head -20
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found ${#failed[@]} crashing target(s): ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing: ${#targets[@]} targets ran ${seconds} s each without a crash"
