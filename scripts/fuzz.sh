@@ -35,6 +35,8 @@ scripts/setup.sh
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja > /dev/null
 cmake --build "$build"
+here=$(pwd)
+build_abs=$(cd "$build" && pwd)
 # The build's own checks first: the literals, the converter, every seed.
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
@@ -66,9 +68,16 @@ run_one() {
   scratch=$(mktemp -d "$shm/tavro-fuzz-$t.XXXXXX")
   # A single input taking 10 s is a hang; 2 GB is a runaway allocation.
   local rc=0
-  TMPDIR="$scratch" ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$t-" ${dict:+-dict="$dict"} "$work" "fuzz/corpus/$t" > "$log" 2>&1 || rc=$?
+  # The target runs in a folder of its own: anything it writes outside its drives
+  # lands there, is reported below and goes with the scratch folder.
+  mkdir -p "$scratch/cwd"
+  (cd "$scratch/cwd" && TMPDIR="$scratch" ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build_abs/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build_abs/findings/$t-" ${dict:+-dict="$here/$dict"} "$build_abs/corpus/$t" "$here/fuzz/corpus/$t") \
+    > "$log" 2>&1 || rc=$?
+  local stray
+  stray=$(cd "$scratch/cwd" && find . -mindepth 1 -maxdepth 1 -printf '%P ' 2>/dev/null | head -c 300)
+  if [ -n "$stray" ]; then echo "$stray" > "$build/logs/$t.stray"; else rm -f "$build/logs/$t.stray"; fi
   rm -rf "$scratch"
   echo "$rc" > "$build/logs/$t.rc"
 }
@@ -95,6 +104,9 @@ for t in "${targets[@]}"; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   printf '%-16s %12s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "$result"
   if [ "$result" != ok ]; then failed+=("$t"); fi
+  if [ -f "$build/logs/$t.stray" ]; then
+    echo "  warning: $t wrote outside its drives, into its working folder: $(cat "$build/logs/$t.stray")"
+  fi
 done
 for t in "${failed[@]}"; do
   echo
