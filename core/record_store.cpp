@@ -288,3 +288,9 @@ void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) 
   WriteRecord(buffer, id, length, success);
   CloseRecordStore();
 }
+
+void ReportReadStatus(int status) {
+  if (status == kReadNotLineStart) ReportError(14, 'K', "");
+  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
+  else ReportError(11, 'K', std::to_string(status));
+}

@@ -33,6 +33,9 @@ void ReadRecordView(int32_t id, RecordView& view, int32_t& length, int& status);
 // of a long record): the slots after wanted are left as they were; itemsRead
 // counts to wanted at most. Items 1..wanted, length and status are as above.
 void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, int& status);
+// The message of a ReadRecord status other than 0, for the jobs that read record
+// after record: 14 (no line start), 13 (no memory), else 11 with the code.
+void ReportReadStatus(int status);
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success);
 // LoadRecord remembers the line it read (where it starts, a fingerprint of it);
 // WriteRecord of that RecordId refuses to write when the files have changed under

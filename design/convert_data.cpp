@@ -212,9 +212,7 @@ void ConvertData(bool& leave) {
     if (status != 0) {
       CloseRecordStore();
       out.Finish();
-      if (status == 1) ReportError(14, 'K', "");
-      else if (status == 2) ReportError(13, 'K', "データが読み込めません。");
-      else ReportError(11, 'K', std::to_string(status));
+      ReportReadStatus(status);
       return finish(true);
     }
     bool replaced = false;

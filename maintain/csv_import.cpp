@@ -21,12 +21,6 @@
 
 namespace {
 
-void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', std::to_string(status));
-}
-
 void ReportRewriteError(int err) {
   if (err == kRewriteNoSpace) ReportError(16, 'K', Text(1, DriveOf(FileSet.answerPath)));
   else ReportError(7, 'K', FileSet.answerPath);

@@ -23,12 +23,6 @@ Text WorkingName(const Text& path) {
   return name == path ? SiblingPath(path, ".$$Y") : name;
 }
 
-void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', std::to_string(status));
-}
-
 }  // namespace
 
 bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& path) {

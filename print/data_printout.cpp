@@ -64,12 +64,6 @@ bool AskDataSettings(DataSettings& s) {
   return true;
 }
 
-void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', IntToText(status, 0));
-}
-
 // Where the printout stands, beside the window's first line.
 void ShowProgress(int firstItem, int lastItem, int64_t id) {
   Text t = "項目 " + IntToText(firstItem, 0) + "-" + IntToText(lastItem, 0) + "  ID " + IntToText(id, 0);

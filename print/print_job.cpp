@@ -45,12 +45,7 @@ bool PrintoutStopped() {
   if (gObserver) gObserver();
   ShowClock();
   RefreshScreen();
-  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
-    // SHIFT+HOME/CLR's definition carries the byte 27 second: that is no ESC.
-    uint8_t scan = LastScanCode();
-    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
-  }
-  return false;
+  return EscPending();
 }
 
 void EndPrintout() {

@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/heap_arena.h"
-#include "platform/keyboard.h"
 #include "tabulate/cross_cells.h"
 #include "tabulate/cross_output.h"
 #include "tabulate/cross_records.h"
@@ -19,6 +18,7 @@
 #include "tabulate/result_listing.h"
 #include "tabulate/simple_setup.h"
 #include "tabulate/tabulation_setup.h"
+#include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
@@ -26,22 +26,6 @@
 namespace {
 
 void (*gObserver)(int, int32_t) = nullptr;
-
-// A pending ESC stops the run; any other key waiting is taken and dropped. The
-// byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
-bool EscPending() {
-  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
-    uint8_t scan = LastScanCode();
-    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
-  }
-  return false;
-}
-
-void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', IntToText(status, 0));
-}
 
 enum SetEnd { kSetDone, kSetStopped };
 

@@ -4,8 +4,8 @@
 #include "core/record_store.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/keyboard.h"
 #include "tabulate/tabulation_setup.h"
+#include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 
@@ -15,22 +15,6 @@ namespace {
 
 void (*gObserver)(int, int32_t) = nullptr;
 RecordView gRecord;   // the record in hand during a scan
-
-// A pending ESC stops the scan; any other key waiting is taken and dropped. The
-// byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
-bool EscPending() {
-  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
-    uint8_t scan = LastScanCode();
-    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
-  }
-  return false;
-}
-
-void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', IntToText(status, 0));
-}
 
 void Stop() {
   CloseRecordStore();

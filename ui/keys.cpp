@@ -51,6 +51,14 @@ uint8_t WaitKey() {
   return b;
 }
 
+bool EscPending() {
+  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
+    uint8_t scan = LastScanCode();
+    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
+  }
+  return false;
+}
+
 int ReadKeyCode(int& code, Text& keyText, uint8_t& ch) {
   ch = WaitKey();
   uint8_t scan = LastScanCode(), shift = ShiftState();

@@ -23,6 +23,9 @@ extern const Text kFunctionKeyText;     // 0, 1: any of F1..F10 (the letter foll
 extern const Text kShiftFunctionKeyText;  // 16, 1
 
 uint8_t WaitKey();
+// A pending ESC stops a running job; any other key waiting is taken and dropped.
+// The byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
+bool EscPending();
 int ReadKeyCode(int& code, Text& keyText, uint8_t& ch);
 
 void SaveFunctionKeys();
