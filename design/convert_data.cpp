@@ -31,20 +31,9 @@ void ShowLine(int row, const Text& text) {
   PutText(kTextColumn, row, text);
 }
 
-// One key with the cursor after a question; the key's own byte.
-uint8_t AskAt(int x, int y) {
-  GotoXY(x, y);
-  int shape = CursorShape();
-  SetCursorShape(1);
-  uint8_t k = WaitKey();
-  FlushKeys();  // the rest of a function key's bytes
-  SetCursorShape(shape);
-  return k;
-}
-
 uint8_t Question(int row, const Text& text) {
   ShowLine(row, text);
-  return AskAt(kTextColumn + static_cast<int>(text.size()), row);
+  return WaitKeyAt(kTextColumn + static_cast<int>(text.size()), row);
 }
 
 // The answer to a question, as the window keeps it after the question.
@@ -172,7 +161,7 @@ void ConvertData(bool& leave) {
 
   const Text question = Environment.targetPath + "(.PTR/.ANS) を更新します。 Ok ? (y/n) ";
   PutText(kTextColumn, 11, question);
-  if (!IsYes(AskAt(kTextColumn + static_cast<int>(question.size()), 11))) return finish(true);
+  if (!IsYes(WaitKeyAt(kTextColumn + static_cast<int>(question.size()), 11))) return finish(true);
   Echo(11, question, "Y");
 
   ShowLine(kQuestionRow, "設定チェック中");

@@ -69,7 +69,7 @@ void ExportCsv(ExchangeFlags& flags) {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   CountRecords();
-  OpenExchangeWindow();
+  OpenJobWindow(kExchangeWindowTop);
   RunCsvExport(flags);
-  CloseExchangeWindow();
+  CloseJobWindow();
 }

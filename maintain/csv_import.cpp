@@ -114,7 +114,7 @@ bool PreReadRecords(int32_t first, int32_t last) {
 void ReplaceValues(const Text& path, int32_t first, int32_t last, const ExchangeFlags& flags) {
   const int n = Definition.itemCount;
   const uint8_t sep = Definition.separator;
-  BlankExchangeRow(15);
+  BlankJobRow(15);
   ShowWorking();
   ByteReader csv;
   csv.Open(path);
@@ -204,7 +204,7 @@ void RunImport(ExchangeFlags& flags) {
     WaitSeconds(1);
     return;
   }
-  BlankExchangeRow(13);
+  BlankJobRow(13);
   if (!IsYes(AskOneKey(5, 13, "指定された項目のデータを書き換えます。 Ok ? (y/n) "))) return;
   PutText(55, 13, "Y");
   if (!CheckCsvShape(path, first, last, chosen)) return;
@@ -225,8 +225,8 @@ void ImportCsv(ExchangeFlags& flags) {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   CountRecords();
-  OpenExchangeWindow();
+  OpenJobWindow(kExchangeWindowTop);
   RunImport(flags);
-  BlankExchangeRow(15);
-  CloseExchangeWindow();
+  BlankJobRow(15);
+  CloseJobWindow();
 }

@@ -12,23 +12,23 @@
 
 namespace {
 
-constexpr int kLeft = 3, kRight = 76, kTop = 6;
+constexpr int kLeft = 3, kRight = 76;
 
 }  // namespace
 
-void OpenExchangeWindow() {
-  SaveRect(kLeft, kTop, kRight, screenRows - 3);
-  OpenWindow(kLeft, kTop, kRight, screenRows - 3, "", "", 1);
-  PushPanel(kLeft, kTop, kRight, screenRows - 3);
+void OpenJobWindow(int top) {
+  SaveRect(kLeft, top, kRight, screenRows - 3);
+  OpenWindow(kLeft, top, kRight, screenRows - 3, "", "", 1);
+  PushPanel(kLeft, top, kRight, screenRows - 3);
 }
 
-void CloseExchangeWindow() {
+void CloseJobWindow() {
   PopPanel();
   RepaintPanels();
   RestoreRect();
 }
 
-void BlankExchangeRow(int y) { PutText(kLeft, y, Text(kRight - kLeft + 1, ' ')); }
+void BlankJobRow(int y) { PutText(kLeft, y, Text(kRight - kLeft + 1, ' ')); }
 
 Text PathField(int x, int y, const Text& initial, int width, bool& escaped) {
   int shown = std::min(width, 81 - x);
@@ -61,13 +61,7 @@ bool AskRecordRange(const Text& label, int32_t& first, int32_t& last) {
 
 uint8_t AskOneKey(int x, int y, const Text& question) {
   PutText(x, y, question);
-  int shape = CursorShape();
-  GotoXY(x + static_cast<int>(question.size()), y);
-  SetCursorShape(1);
-  uint8_t key = WaitKey();
-  FlushKeys();
-  SetCursorShape(shape);
-  return key;
+  return WaitKeyAt(x + static_cast<int>(question.size()), y);
 }
 
 void ShowWorkingId(int32_t id) {

@@ -5,11 +5,13 @@
 
 #include "ui/text_ops.h"
 
-// The job window: columns 3 to 76, rows 6 to screenRows - 3, no title.
-void OpenExchangeWindow();
-void CloseExchangeWindow();
-// Blanks one row of the window.
-void BlankExchangeRow(int y);
+// The job window: columns 3 to 76, rows top to screenRows - 3, no title; the
+// export and import jobs open it at row 6, the repair options at row 8.
+constexpr int kExchangeWindowTop = 6, kRepairWindowTop = 8;
+void OpenJobWindow(int top);
+void CloseJobWindow();
+// Blanks the inside of one row of the window.
+void BlankJobRow(int y);
 
 // A path field that gives back the whole proposal when the user leaves a path
 // longer than the field untouched. escaped: the field ended with ESC.

@@ -46,7 +46,7 @@ bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& pat
   }
   if (FileExists(path)) {
     if (!IsYes(AskOneKey(5, 11, "同名ファイルがあります。上書き Ok (y/n)? "))) return false;
-    BlankExchangeRow(11);
+    BlankJobRow(11);
   }
   return true;
 }

@@ -131,7 +131,7 @@ void RunConversion() {
 
 void ConvertCsvToAnswers() {
   helpPage = 50;
-  OpenRepairWindow();
+  OpenJobWindow(kRepairWindowTop);
   RunConversion();
-  CloseRepairWindow();
+  CloseJobWindow();
 }

@@ -1,13 +1,7 @@
-// The screen pieces the repair options share: their window and the choice of the
-// answer file that jobs 1 to 3 work on.
+// The choice of the answer file that the repair options 1 to 3 work on (their
+// window is the job window of exchange_dialogue.h, at kRepairWindowTop).
 #pragma once
 #include "ui/text_ops.h"
-
-// Columns 3 to 76, rows 8 to screenRows - 3, no title.
-void OpenRepairWindow();
-void CloseRepairWindow();
-// Blanks the inside of one row of the window.
-void BlankRepairRow(int y);
 
 // Rows 9 to 11: the job's description and note and the request to choose; then
 // the file selector on *.ANS and row 13's question. The chosen full path, or

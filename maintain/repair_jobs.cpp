@@ -8,6 +8,7 @@
 #include "core/file_ops.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
+#include "maintain/exchange_dialogue.h"
 #include "maintain/repair_dialogue.h"
 #include "maintain/repair_filters.h"
 #include "platform/display.h"
@@ -184,21 +185,21 @@ void RunFilter(const Text& chosen, bool blanks) {
 void FilterJob(int page, const Text& description, bool blanks) {
   helpPage = page;
   if (!CheckWorkDrive()) return;
-  OpenRepairWindow();
+  OpenJobWindow(kRepairWindowTop);
   Text chosen = ChooseAnswerFile(description, kLinkNote);
   if (!chosen.empty()) RunFilter(chosen, blanks);
-  CloseRepairWindow();
+  CloseJobWindow();
 }
 
 }  // namespace
 
 void RebuildPointerFile() {
   helpPage = 47;
-  OpenRepairWindow();
+  OpenJobWindow(kRepairWindowTop);
   Text chosen = ChooseAnswerFile("ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) から ﾎﾟｲﾝﾀｰﾌｧｲﾙ(*.PTR) を再構築します。",
                                  " (注意)データの順番が以前と変わる可能性があります。");
   if (!chosen.empty()) RunRebuild(chosen);
-  CloseRepairWindow();
+  CloseJobWindow();
 }
 
 void RemoveEndMarks() { FilterJob(48, "ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) の中の ﾃｷｽﾄ終了記号(^Z)を削除します。", false); }

@@ -38,7 +38,7 @@ Text TargetBaseName(const Text& target) {
 bool AskDiskName(char drive, int k, const Text& target, Text& name) {
   const Text label = " 転送後ファイル名 = " + DriveRoot(drive);
   for (;;) {
-    BlankRepairRow(14);
+    BlankJobRow(14);
     PutText(6, 14, label);
     Text keys;
     Text typed = InputField(6 + static_cast<int>(label.size()), 14, DefaultDiskName(TargetBaseName(target), k), 8, 0,
@@ -62,7 +62,7 @@ bool AskDiskName(char drive, int k, const Text& target, Text& name) {
 // writable. False on ESC.
 bool AskForDisk(char drive, int k) {
   const Text letter(1, drive);
-  BlankRepairRow(16);
+  BlankJobRow(16);
   uint8_t key = AskOneKey(6, 16, " ドライブ " + letter + " に " + std::to_string(k) +
                                      " 番目のディスクを入れてください。Hit Any key ");
   if (key == 27) return false;
@@ -123,15 +123,15 @@ void WriteDisks(char drive, const Text& target) {
     if (!AskDiskName(drive, k, target, name) || !AskForDisk(drive, k)) return;
     const Text base = DriveRoot(drive) + name;
     if (!MayWrite(base, target)) continue;
-    BlankRepairRow(16);
+    BlankJobRow(16);
     PutText(6, 16, " 作業中");
     RefreshScreen(true);
     if (!WriteDisk(drive, name, target)) return;
-    BlankRepairRow(16);
+    BlankJobRow(16);
     PutText(6, 16, " " + base + "(.DSN/.PTR/.ANS) を作成しました。");
     if (AskOneKey(6, 18, " 続けますか ?  [ESC]:おわり ") == 27) return;
-    BlankRepairRow(16);
-    BlankRepairRow(18);
+    BlankJobRow(16);
+    BlankJobRow(18);
     ++k;
   }
 }
@@ -142,7 +142,7 @@ void DistributeDisks() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   const Text target = Environment.targetPath;
-  OpenRepairWindow();  // the window of the option jobs, columns 3 to 76, rows 8 to R - 3
+  OpenJobWindow(kRepairWindowTop);  // the window of the option jobs
   PutText(6, 9, "手分け入力を行うためにファイルを転送します。");
   char drive;
   // The program's own folder would have its NAME.DEF replaced by the disk's.
@@ -151,5 +151,5 @@ void DistributeDisks() {
                      "TAVROｼｽﾃﾑﾄﾞﾗｲﾌﾞ は不適当です。", drive))
     WriteDisks(drive, target);
   Environment.targetPath = target;
-  CloseRepairWindow();
+  CloseJobWindow();
 }

@@ -27,7 +27,7 @@ namespace {
 // Row 11: disk k asked for until its drive is ready. False on ESC.
 bool AskForDisk(char drive, int k) {
   for (;;) {
-    BlankRepairRow(11);
+    BlankJobRow(11);
     uint8_t key = AskOneKey(6, 11, " ドライブ " + Text(1, drive) + " に " + std::to_string(k) +
                                        " 番目のディスクをセットしてください。Hit Any key ");
     if (key == 27) return false;
@@ -92,7 +92,7 @@ bool CommitMerge(const Text& newPointer, const Text& answer, const Text& pointer
 
 // One disk: chosen, checked and merged. False when the merge ends.
 bool MergeDisk(char drive) {
-  BlankRepairRow(11);
+  BlankJobRow(11);
   PutText(6, 11, " 分担ファイルを選択してください");
   Text chosen;
   SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
@@ -109,8 +109,8 @@ bool MergeDisk(char drive) {
     ReportError(23, 'W', Text(1, drive));
     return false;
   }
-  BlankRepairRow(13);
-  BlankRepairRow(15);
+  BlankJobRow(13);
+  BlankJobRow(15);
   PutText(6, 13, " 作業中");
   RefreshScreen(true);
   // Opening the store creates files a fresh target does not have yet.
@@ -129,7 +129,7 @@ bool MergeDisk(char drive) {
     return false;
   }
   if (!CommitMerge(r.newPointer, answer, pointer)) return false;
-  BlankRepairRow(13);
+  BlankJobRow(13);
   PutText(6, 13, " 作業終了しました。");
   return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;
 }
@@ -140,7 +140,7 @@ void MergeDisks() {
   helpPage = 32;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
-  OpenRepairWindow();  // the window of the option jobs, columns 3 to 76, rows 8 to R - 3
+  OpenJobWindow(kRepairWindowTop);  // the window of the option jobs
   PutText(6, 9, "手分けデータを " + FileSet.answerPath + " に統合します。");
   char drive;
   const Text targetFolder = DirectoryPart(FullPath(Environment.targetPath));
@@ -148,7 +148,7 @@ void MergeDisks() {
   if (AskDriveLetter(11, " 手分けデータのフロッピードライブは ? (A～" + LastDriveLetter() + ") ", targetDrive,
                      "現対象ファイル(統合先)のドライブは不適当です。", drive)) {
     for (int k = 1; AskForDisk(drive, k) && MergeDisk(drive); ++k)
-      for (int y = 12; y <= screenRows - 3; ++y) BlankRepairRow(y);
+      for (int y = 12; y <= screenRows - 3; ++y) BlankJobRow(y);
   }
-  CloseRepairWindow();
+  CloseJobWindow();
 }

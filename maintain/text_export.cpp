@@ -30,7 +30,7 @@ void RunTextExport(ExchangeFlags& flags) {
     NoItemChosen();
     return;
   }
-  BlankExchangeRow(13);
+  BlankJobRow(13);
   PutText(5, 13, "データの中に ｽﾍﾟｰｽ があれば、削除します。");
   PutText(5, 15, "データがない場合の仮データは ? ");
   Text keys;
@@ -55,7 +55,7 @@ void ExportText(ExchangeFlags& flags) {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   CountRecords();
-  OpenExchangeWindow();
+  OpenJobWindow(kExchangeWindowTop);
   RunTextExport(flags);
-  CloseExchangeWindow();
+  CloseJobWindow();
 }

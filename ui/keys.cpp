@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "ui/console.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 
@@ -49,6 +50,16 @@ uint8_t WaitKey() {
   }
   ClosePrompt();
   return b;
+}
+
+uint8_t WaitKeyAt(int x, int y) {
+  GotoXY(x, y);
+  int shape = CursorShape();
+  SetCursorShape(1);
+  uint8_t key = WaitKey();
+  FlushKeys();
+  SetCursorShape(shape);
+  return key;
 }
 
 bool EscPending() {

@@ -23,6 +23,10 @@ extern const Text kFunctionKeyText;     // 0, 1: any of F1..F10 (the letter foll
 extern const Text kShiftFunctionKeyText;  // 16, 1
 
 uint8_t WaitKey();
+// One key byte read with the block cursor at (x, y), the cursor's shape put back
+// after; what the key leaves behind (the rest of a function key's bytes, keys
+// typed ahead) is dropped.
+uint8_t WaitKeyAt(int x, int y);
 // A pending ESC stops a running job; any other key waiting is taken and dropped.
 // The byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
 bool EscPending();
