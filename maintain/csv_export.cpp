@@ -39,15 +39,8 @@ void RunCsvExport(ExchangeFlags& flags) {
   if (!AskExportPath(" から CSVﾌｧｲﾙ を作成します。", "CSVﾌｧｲﾙ名 = ", 17, path)) return;
   if (!AskExportRange(first, last)) return;
   PutText(5, 13, "項目を指定して下さい..文字型:(\")で囲む 数値型:自動判定 ○:出力する");
-  bool ok;
-  ChooseExchangeItems(kExchangeCsvExport, flags, ok);
-  if (!ok) return;
-  const int n = Definition.itemCount;
-  const int lastItem = LastChosen(flags, n);
-  if (lastItem == 0) {
-    NoItemChosen();
-    return;
-  }
+  const int lastItem = ChooseExportItems(kExchangeCsvExport, flags);
+  if (lastItem == 0) return;
   auto line = [&](std::string& bytes) {
     for (int i = 1; i <= lastItem; ++i) {
       if (!(flags[i] & kCsvChosen)) continue;

@@ -58,9 +58,16 @@ bool AskExportRange(int32_t& first, int32_t& last) {
   return 1 <= first && first <= last && last <= recordCount;
 }
 
-void NoItemChosen() {
-  PutText(5, 15, "出力項目が指定されませんでした");
-  WaitSeconds(1);
+int ChooseExportItems(int mode, ExchangeFlags& flags) {
+  bool ok;
+  ChooseExchangeItems(mode, flags, ok);
+  if (!ok) return 0;
+  const int lastItem = LastChosen(flags, Definition.itemCount);
+  if (lastItem == 0) {
+    PutText(5, 15, "出力項目が指定されませんでした");
+    WaitSeconds(1);
+  }
+  return lastItem;
 }
 
 bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "maintain/exchange_items.h"
 #include "ui/text_ops.h"
 
 // Rows 7 and 9 of the job window and the checks of the path (drive, directory,
@@ -14,8 +15,10 @@ bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& pat
 // Row 11: the range, 1 to recordCount proposed. False when the job ends (ESC, or a
 // range outside 1..recordCount, which ends it without a message).
 bool AskExportRange(int32_t& first, int32_t& last);
-// Row 15: the notice that nothing was chosen, for one second.
-void NoItemChosen();
+// The choice of the items to export (ChooseExchangeItems in mode): the last item
+// chosen, or 0 when the job ends, by ESC or because no item was chosen (row 15
+// says so for one second).
+int ChooseExportItems(int mode, ExchangeFlags& flags);
 
 // Opens the record store and writes one line per record of the range; line()
 // builds it from the record buffer. The lines go to a working file beside the

@@ -21,15 +21,8 @@ void RunTextExport(ExchangeFlags& flags) {
   int32_t first, last;
   if (!AskExportRange(first, last)) return;
   PutText(5, 13, "出力項目を指定して下さい");
-  bool ok;
-  ChooseExchangeItems(kExchangeTextExport, flags, ok);
-  if (!ok) return;
-  const int n = Definition.itemCount;
-  const int lastItem = LastChosen(flags, n);
-  if (lastItem == 0) {
-    NoItemChosen();
-    return;
-  }
+  const int lastItem = ChooseExportItems(kExchangeTextExport, flags);
+  if (lastItem == 0) return;
   BlankJobRow(13);
   PutText(5, 13, "データの中に ｽﾍﾟｰｽ があれば、削除します。");
   PutText(5, 15, "データがない場合の仮データは ? ");
