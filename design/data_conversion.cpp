@@ -37,17 +37,18 @@ std::string ConvertedRecordLine(const ChainArray& oldRecord, int oldCount, const
   for (int j = 1; j <= newCount; ++j) {
     const int from = source[j];
     if (from >= 1 && from <= oldCount + 1 && from <= kChainSlots) {
-      const Text value = GetChainText(oldRecord[from]);
-      Text stored;
-      for (char b : value)
-        if (b == separator) {
-          stored += SeparatorStandIn(static_cast<uint8_t>(separator));
-          separatorReplaced = true;
-        } else {
-          stored += b;
+      Text value = GetChainText(oldRecord[from]);
+      if (value.find(separator) != Text::npos) {
+        separatorReplaced = true;
+        Text stored;
+        for (char b : value) {
+          if (b == separator) stored += SeparatorStandIn(static_cast<uint8_t>(separator));
+          else stored += b;
         }
-      // A full-width blank in place of each blank can take an item past its 255 bytes.
-      line += stored.size() > 255 ? CutText(stored, 255) : stored;
+        // A full-width blank in place of each blank can take an item past its 255 bytes.
+        value = stored.size() > 255 ? CutText(stored, 255) : stored;
+      }
+      line += value;
     }
     line += separator;
   }
