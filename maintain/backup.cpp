@@ -19,29 +19,12 @@
 #include "ui/key_guide.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
-#include "ui/panels.h"
 #include "ui/screen.h"
-#include "ui/window_stack.h"
 
 namespace {
 
 constexpr int kRow = 16;
 
-// The one-line window both jobs talk through; every prompt stands in it alone.
-void OpenPromptWindow() {
-  ClearRows(14, screenRows - 16);
-  SaveRect(6, 15, 76, 17);
-  OpenWindow(6, 15, 76, 17, "", "", 1);
-  PushPanel(6, 15, 76, 17);
-}
-
-void ClearPromptWindow() { OpenWindow(6, 15, 76, 17, "", "", 1); }
-
-void ClosePromptWindow() {
-  PopPanel();
-  RepaintPanels();
-  RestoreRect();
-}
 
 // A full path taken apart: directory with its "\", base name, extension with its dot.
 struct PathParts {
@@ -231,6 +214,7 @@ void BackupFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   helpPage = 14;
+  ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunBackup();
   ClosePromptWindow();
@@ -240,6 +224,7 @@ void RestoreFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   helpPage = 15;
+  ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunRestore();
   ClosePromptWindow();

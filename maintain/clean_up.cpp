@@ -14,9 +14,7 @@
 #include "platform/dos_paths.h"
 #include "ui/console.h"
 #include "ui/key_guide.h"
-#include "ui/panels.h"
 #include "ui/screen.h"
-#include "ui/window_stack.h"
 
 namespace {
 
@@ -28,20 +26,6 @@ void ShowProgress(int32_t id) {
   RefreshScreen();
 }
 
-void OpenMessageWindow() {
-  SaveRect(6, 15, 76, 17);
-  OpenWindow(6, 15, 76, 17, "", "", 1);
-  PushPanel(6, 15, 76, 17);
-}
-
-// Each new message stands in the window alone.
-void ClearMessageWindow() { OpenWindow(6, 15, 76, 17, "", "", 1); }
-
-void CloseMessageWindow() {
-  PopPanel();
-  RepaintPanels();
-  RestoreRect();
-}
 
 int64_t SizeOrZero(const Text& path) {
   int64_t size = FileSizeOf(path);
@@ -121,12 +105,12 @@ void CleanUpAnswerFile() {
   }
   if (!EnoughSpace(newAnswer, answer, pointer)) return;
 
-  OpenMessageWindow();
+  OpenPromptWindow();
   if (!IsYes(AskOneKey(7, kMessageRow, answer + " の整理を行います。Ok ? (y/n) "))) {
-    CloseMessageWindow();
+    ClosePromptWindow();
     return;
   }
-  ClearMessageWindow();
+  ClearPromptWindow();
   const Text working = answer + " の整理中 ";
   PutText(7, kMessageRow, working);
   gProgressColumn = 7 + static_cast<int>(working.size());
@@ -135,19 +119,19 @@ void CleanUpAnswerFile() {
     // The pass did not reach the end: its files are of no use, the set is as it was.
     DosDeleteFile(newAnswer);
     DosDeleteFile(newPointer);
-    CloseMessageWindow();
+    ClosePromptWindow();
     ReportFault(result);
     return;
   }
   if (!ReplaceSet(newAnswer, newPointer, answer, pointer)) {
-    CloseMessageWindow();
+    ClosePromptWindow();
     ReportError(5, 'R', "");
     return;
   }
-  ClearMessageWindow();
+  ClearPromptWindow();
   PutText(7, kMessageRow, answer + " の整理を完了しました。");
   WaitSeconds(1);
   DosDeleteFile(newPointer);
   DosDeleteFile(newAnswer);
-  CloseMessageWindow();
+  ClosePromptWindow();
 }

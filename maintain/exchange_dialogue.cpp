@@ -30,6 +30,16 @@ void CloseJobWindow() {
 
 void BlankJobRow(int y) { PutText(kLeft, y, Text(kRight - kLeft + 1, ' ')); }
 
+void OpenPromptWindow() {
+  SaveRect(6, 15, 76, 17);
+  OpenWindow(6, 15, 76, 17, "", "", 1);
+  PushPanel(6, 15, 76, 17);
+}
+
+void ClearPromptWindow() { OpenWindow(6, 15, 76, 17, "", "", 1); }
+
+void ClosePromptWindow() { CloseJobWindow(); }
+
 Text PathField(int x, int y, const Text& initial, int width, bool& escaped) {
   int shown = std::min(width, 81 - x);
   Text cut = CutText(initial, static_cast<size_t>(shown));

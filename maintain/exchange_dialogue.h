@@ -1,5 +1,5 @@
-// The screen pieces the export and import jobs share: their window, path and
-// number fields, one-key questions and the record number in the working pop-up.
+// The screen pieces the maintenance and option jobs share: their windows, path
+// and number fields, one-key questions and the record number in the working pop-up.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,12 @@ void OpenJobWindow(int top);
 void CloseJobWindow();
 // Blanks the inside of one row of the window.
 void BlankJobRow(int y);
+
+// The one-line window that backup, restore and clean-up talk through: columns 6
+// to 76, rows 15 to 17. Clearing it lets every prompt stand in it alone.
+void OpenPromptWindow();
+void ClearPromptWindow();
+void ClosePromptWindow();
 
 // A path field that gives back the whole proposal when the user leaves a path
 // longer than the field untouched. escaped: the field ended with ESC.
