@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, address and undefined-behaviour sanitizers, in
-# build-fuzz/) and runs each for a while; fails when one finds a crash.
+# build-fuzz/), checks the build and replays the kept corpus; then, unless told
+# to replay only, runs each target for a while. Fails when one finds a crash.
 #
-#   scripts/fuzz.sh                 every target 30 s, two at a time (./test.sh)
+#   scripts/fuzz.sh --replay        build, checks, every kept input once (./test.sh, CI)
+#   scripts/fuzz.sh                 and then every target 30 s, two at a time
 #   scripts/fuzz.sh 120             every target 120 s
 #   scripts/fuzz.sh --long 3600     every target an hour, one per core
 #   scripts/fuzz.sh --only design,records 600
 #   scripts/fuzz.sh --jobs 4 60
+#   scripts/fuzz.sh --keep          fold what timed runs found into fuzz/corpus/
 #
-# Seeds come from fuzz/corpus/<target>/ (kept in the repository, read only);
-# what a run adds goes to build-fuzz/corpus/<target>/ and is used again by the
-# next run. A crash leaves its input in build-fuzz/findings/ and the log beside
-# it; add the input to fuzz/corpus/<target>/ once the bug is fixed.
+# The kept corpus, fuzz/corpus/<target>/, is in the repository and changes only
+# by a commit, so the replay that gates CI gives the same answer on every
+# machine and every run. What a timed run adds goes to build-fuzz/corpus/<target>/
+# and is used again by the next timed run; --keep merges it into the kept corpus
+# (only inputs that add coverage), ready to commit. A crash leaves its input in
+# build-fuzz/findings/ and the log beside it; add the input to
+# fuzz/corpus/<target>/ once the bug is fixed.
 # FUZZ_BUILD_DIR names another build directory than build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,13 +25,16 @@ cd "$(dirname "$0")/.."
 seconds=30
 jobs=2
 only=""
+mode=timed
 while [ $# -gt 0 ]; do
   case "$1" in
+    --replay) mode=replay; shift ;;
+    --keep) mode=keep; shift ;;
     --long) seconds=${2:-3600}; jobs=$(nproc 2>/dev/null || echo 2); shift 2 || shift ;;
     --jobs) jobs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     [0-9]*) seconds=$1; shift ;;
-    *) echo "usage: scripts/fuzz.sh [--long SECONDS] [--jobs N] [--only TARGET,...] [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [--replay | --keep | --long SECONDS] [--jobs N] [--only TARGET,...] [SECONDS]" >&2; exit 2 ;;
   esac
 done
 
@@ -33,15 +42,33 @@ done
 scripts/setup.sh
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja > /dev/null
+# TAVRO_FUZZ_WERROR=ON (./test.sh) makes warnings errors, as in the GCC builds.
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DTAVRO_WERROR="${TAVRO_FUZZ_WERROR:-OFF}" > /dev/null
 cmake --build "$build"
 here=$(pwd)
 build_abs=$(cd "$build" && pwd)
-# The build's own checks first: the literals, the converter, every seed.
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The build's own checks first: the literals, the converter, every kept input.
+LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 mapfile -t targets < "$build/fuzz_targets.txt"
 if [ -n "$only" ]; then IFS=, read -r -a targets <<< "$only"; fi
+
+mkdir -p "$build/findings" "$build/logs"
+if [ "$mode" = replay ]; then
+  echo "fuzzing: the kept corpus of ${#targets[@]} targets replayed without a crash"
+  exit 0
+fi
+if [ "$mode" = keep ]; then
+  for t in "${targets[@]}"; do
+    [ -d "$build/corpus/$t" ] || continue
+    before=$(find "fuzz/corpus/$t" -type f | wc -l)
+    ASAN_OPTIONS=detect_leaks=0 "$build_abs/${t}_fuzz" -merge=1 -timeout=10 -rss_limit_mb=2048 \
+      "$here/fuzz/corpus/$t" "$build_abs/corpus/$t" > "$build/logs/$t.merge.log" 2>&1
+    after=$(find "fuzz/corpus/$t" -type f | wc -l)
+    echo "$t: $before -> $after kept inputs"
+  done
+  exit 0
+fi
 
 dict_of() {
   case "$1" in
@@ -52,7 +79,6 @@ dict_of() {
   esac
 }
 
-mkdir -p "$build/findings" "$build/logs"
 run_one() {
   local t=$1
   local work="$build/corpus/$t" log="$build/logs/$t.log"
