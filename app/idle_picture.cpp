@@ -90,5 +90,7 @@ void IdlePicture(bool& drawn) {
     CirclePair(462, 478, L, true);
     if (Pause()) break;
   }
-  FlushKeys();
+  // The key that ends the picture does nothing else; keys typed after it (the
+  // rest of a paste) are for the menu.
+  TakeOneKey();
 }

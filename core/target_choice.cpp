@@ -138,7 +138,7 @@ void EditSeparator() {
     // their characters.
     bool functionKey = code >= kKeyF1 && code <= kKeyF10;
     if (ch == 0 || functionKey || ByteClass(Text(1, static_cast<char>(ch)), 1) == 1) {
-      TakePendingKeys();
+      TakeKeyRest();
       Beep(50);
       continue;
     }

@@ -87,7 +87,7 @@ void ChooseSeparator() {
     // inside their characters.
     const bool functionKey = code >= kKeyF1 && code <= kKeyF10;
     if (ch == 0 || functionKey || ByteClass(Text(1, static_cast<char>(ch)), 1) == 1) {
-      TakePendingKeys();
+      TakeKeyRest();
       Beep(50);
       continue;
     }

@@ -31,8 +31,12 @@ void ShowLine(int row, const Text& text) {
   PutText(kTextColumn, row, text);
 }
 
+// The questions of the conversion decide whether the set's files are replaced and
+// the old ones kept: keys typed ahead (during the conversion, or a paste) never
+// answer them.
 uint8_t Question(int row, const Text& text) {
   ShowLine(row, text);
+  FlushKeys();
   return WaitKeyAt(kTextColumn + static_cast<int>(text.size()), row);
 }
 
@@ -161,6 +165,7 @@ void ConvertData(bool& leave) {
 
   const Text question = Environment.targetPath + "(.PTR/.ANS) を更新します。 Ok ? (y/n) ";
   PutText(kTextColumn, 11, question);
+  FlushKeys();
   if (!IsYes(WaitKeyAt(kTextColumn + static_cast<int>(question.size()), 11))) return finish(true);
   Echo(11, question, "Y");
 

@@ -209,7 +209,7 @@ void NewDesign() {
     const Text key = options.substr(0, 2);
     const char letter = options.size() > 2 ? options[2] : 0;
     if (key == kEscKeyText) {
-      if (AskYes("[新規設計]を中止します Ok(y/n)? (設計完了はメニューの[決定])")) {
+      if (ConfirmYes("[新規設計]を中止します Ok(y/n)? (設計完了はメニューの[決定])")) {
         LoadDesign();
         break;
       }

@@ -112,7 +112,7 @@ EditorStep SingleKeyStep(RuleEditor& e) {
   Text keyText;
   uint8_t ch;
   ReadKeyCode(code, keyText, ch);
-  FlushKeys();  // the letter a function key leaves behind, and keys typed ahead
+  TakeKeyRest();  // the letter a function key leaves behind; keys typed after it stay
   SetCursorShape(shape);
   if (keyText == kEscKeyText) return kQuit;
   if (keyText == kShiftEnterKeyText || code == kKeyF10) return kCommit;

@@ -107,8 +107,18 @@ void ActOnKey(EntryVisit& v, const Text& keyResult) {
   }
 }
 
-// Scrolls the item rows one at a time until the current item is in view. A key
-// typed meanwhile (a held cursor key) stops the scrolling where it stands.
+// The item rows from the top item on.
+void DrawItemRows(const EntryVisit& v) {
+  BlankItemRows();
+  int last = v.topItem + ItemRowsShown() - 1;
+  for (int item = v.topItem; item <= last && item <= Definition.itemCount; ++item)
+    WriteItemRow(item, item - v.topItem + FirstItemRow());
+}
+
+// Scrolls the item rows one at a time until the current item is in view. Keys
+// typed meanwhile (a held cursor key, a paste) end the scrolling: the rows are
+// drawn at once with the current item at the edge, and the keys go to the item
+// they were typed for.
 void BringCurrentIntoView(EntryVisit& v) {
   int first = FirstItemRow(), last = LastItemRow(), shown = ItemRowsShown();
   if (v.currentItem < v.topItem) {
@@ -117,9 +127,9 @@ void BringCurrentIntoView(EntryVisit& v) {
       --v.topItem;
       ScrollDown(2, first, 79, last, 1);
       WriteItemRow(v.topItem, first);
-      if (KeyWaiting()) {
-        v.currentItem = v.topItem;
-        break;
+      if (v.currentItem < v.topItem && KeyWaiting()) {
+        v.topItem = v.currentItem;
+        DrawItemRows(v);
       }
     }
   } else if (v.currentItem > v.topItem + shown - 1) {
@@ -127,11 +137,10 @@ void BringCurrentIntoView(EntryVisit& v) {
     while (v.currentItem > v.topItem + shown - 1) {
       ScrollUp(2, first, 79, last, 1);
       ++v.topItem;
-      int bottom = v.topItem + shown - 1;
-      WriteItemRow(bottom, last);
-      if (KeyWaiting()) {
-        v.currentItem = bottom;
-        break;
+      WriteItemRow(v.topItem + shown - 1, last);
+      if (v.currentItem > v.topItem + shown - 1 && KeyWaiting()) {
+        v.topItem = v.currentItem - shown + 1;
+        DrawItemRows(v);
       }
     }
   }
@@ -186,11 +195,8 @@ bool EditCurrentItem(EntryVisit& v) {
 }
 
 void ShowRecord(const EntryVisit& v) {
-  BlankItemRows();
   WriteIdLine(v.recordId);
-  int last = v.topItem + ItemRowsShown() - 1;
-  for (int item = v.topItem; item <= last && item <= Definition.itemCount; ++item)
-    WriteItemRow(item, item - v.topItem + FirstItemRow());
+  DrawItemRows(v);
 }
 
 bool AnyAnswer() {

@@ -240,8 +240,9 @@ void DeleteRecord(int32_t recordId) {
   OpenDialog(30, 10, 72, 12, " ＩＤ削除 ");
   PutText(31, 11, "このデータ１件を削除します Ok ? (y/n)");
   GotoXY(69, 11);
+  FlushKeys();   // a burst of keys (a paste) never answers this question
   uint8_t k = WaitKey();
-  TakePendingKeys();   // the letter a function key leaves behind
+  TakeKeyRest();   // the letter a function key leaves behind
   if (k == 'Y' || k == 'y') {
     Text failed;
     if (DeletePointerEntry(recordId, failed) != 0) ReportError(7, 'K', failed);

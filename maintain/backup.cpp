@@ -95,7 +95,7 @@ void RunBackup() {
   }
 
   ClearPromptWindow();
-  if (!IsYes(AskOneKey(7, kRow, base + ".BKF(.BKQ/.BKS) を更新します。Ok ? "))) return;
+  if (!ConfirmOneKey(7, kRow, base + ".BKF(.BKQ/.BKS) を更新します。Ok ? ")) return;
   ClearPromptWindow();
   PutText(7, kRow, "バックアップ中");
   // The copies are made under working names beside the backup and take the
@@ -167,10 +167,10 @@ void RunRestore() {
   CloseRecordStore();
   if (FileSizeOf(bks) < SizeOrZero(FileSet.pointerPath)) {
     ClearPromptWindow();
-    if (!IsYes(AskOneKey(7, kRow, "現データの方が入力数が多いけど、よろしいのですか (y/n) "))) return;
+    if (!ConfirmOneKey(7, kRow, "現データの方が入力数が多いけど、よろしいのですか (y/n) ")) return;
   }
   if (image.title != Definition.title || image.itemCount != Definition.itemCount) {
-    if (!AskYes(design + " と " + base + ".BKF の内容が異なります。強行 ?")) return;
+    if (!ConfirmYes(design + " と " + base + ".BKF の内容が異なります。強行 ?")) return;
   }
 
   ClearPromptWindow();

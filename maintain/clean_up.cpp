@@ -106,7 +106,7 @@ void CleanUpAnswerFile() {
   if (!EnoughSpace(newAnswer, answer, pointer)) return;
 
   OpenPromptWindow();
-  if (!IsYes(AskOneKey(7, kMessageRow, answer + " の整理を行います。Ok ? (y/n) "))) {
+  if (!ConfirmOneKey(7, kMessageRow, answer + " の整理を行います。Ok ? (y/n) ")) {
     ClosePromptWindow();
     return;
   }

@@ -205,7 +205,7 @@ void RunImport(ExchangeFlags& flags) {
     return;
   }
   BlankJobRow(13);
-  if (!IsYes(AskOneKey(5, 13, "指定された項目のデータを書き換えます。 Ok ? (y/n) "))) return;
+  if (!ConfirmOneKey(5, 13, "指定された項目のデータを書き換えます。 Ok ? (y/n) ")) return;
   PutText(55, 13, "Y");
   if (!CheckCsvShape(path, first, last, chosen)) return;
 

@@ -74,6 +74,11 @@ uint8_t AskOneKey(int x, int y, const Text& question) {
   return WaitKeyAt(x + static_cast<int>(question.size()), y);
 }
 
+bool ConfirmOneKey(int x, int y, const Text& question) {
+  FlushKeys();
+  return IsYes(AskOneKey(x, y, question));
+}
+
 void ShowWorkingId(int32_t id) {
   PutText(43, 12, std::to_string(id));
   RefreshScreen();

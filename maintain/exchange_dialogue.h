@@ -31,6 +31,10 @@ bool AskRecordRange(const Text& label, int32_t& first, int32_t& last);
 // Writes the question and waits for one key with the cursor after it.
 uint8_t AskOneKey(int x, int y, const Text& question);
 inline bool IsYes(uint8_t key) { return key == 'Y' || key == 'y'; }
+// The same for a question whose answer deletes, replaces or empties files: keys
+// typed ahead are dropped first, so that a burst of keys (a paste) never answers
+// it. True on "Y" or "y".
+bool ConfirmOneKey(int x, int y, const Text& question);
 
 // The RecordId in hand, shown in the working pop-up.
 void ShowWorkingId(int32_t id);

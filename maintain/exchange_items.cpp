@@ -95,7 +95,7 @@ void ChooseExchangeItems(int mode, ExchangeFlags& flags, bool& ok) {
     Text keyText;
     uint8_t ch;
     ReadKeyCode(code, keyText, ch);
-    FlushKeys();
+    TakeKeyRest();
     if (n > 0) MarkCurrent(list, cur, false);
 
     if (code == 27 && ch == 27) break;

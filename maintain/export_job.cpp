@@ -45,7 +45,7 @@ bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& pat
     }
   }
   if (FileExists(path)) {
-    if (!IsYes(AskOneKey(5, 11, "同名ファイルがあります。上書き Ok (y/n)? "))) return false;
+    if (!ConfirmOneKey(5, 11, "同名ファイルがあります。上書き Ok (y/n)? ")) return false;
     BlankJobRow(11);
   }
   return true;

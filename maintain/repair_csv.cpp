@@ -54,7 +54,7 @@ bool AskAnswerFile(Text& answer) {
     ReportError(22, 'W', "");
     return false;
   }
-  if (FileExists(answer) && !IsYes(AskOneKey(6, 15, " 同名 ANS ﾌｧｲﾙ が存在します。上書き Ok ? "))) return false;
+  if (FileExists(answer) && !ConfirmOneKey(6, 15, " 同名 ANS ﾌｧｲﾙ が存在します。上書き Ok ? ")) return false;
   return true;
 }
 

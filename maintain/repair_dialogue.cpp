@@ -13,7 +13,7 @@ Text ChooseAnswerFile(const Text& description, const Text& note) {
   Text chosen;
   SelectFile(14, 2, "*.ANS", chosen);
   if (chosen.empty()) return {};
-  if (!IsYes(AskOneKey(6, 13, " 作業開始します。" + chosen + "  Ok?(y/n) "))) return {};
+  if (!ConfirmOneKey(6, 13, " 作業開始します。" + chosen + "  Ok?(y/n) ")) return {};
   if (!FileExists(chosen)) {
     ReportError(3, 'W', chosen);
     return {};

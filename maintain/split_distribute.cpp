@@ -82,7 +82,7 @@ bool MayWrite(const Text& base, const Text& target) {
     return false;
   }
   int64_t held = FileSizeOf(base + ".ANS");
-  if (held > 0 && !AskYes(" 同名 ANS ﾌｧｲﾙ が存在します。上書き Ok ? ")) return false;
+  if (held > 0 && !ConfirmYes(" 同名 ANS ﾌｧｲﾙ が存在します。上書き Ok ? ")) return false;
   return true;
 }
 

@@ -52,7 +52,7 @@ bool SameStructureOrForced(const Text& chosen) {
       image.separator == Definition.separator)
     return true;
   PutText(6, 13, " ファイル " + chosen + " と " + Environment.targetPath + " の構造が異なります。");
-  return IsYes(AskOneKey(6, 15, " 強制統合 ? (y/n) "));
+  return ConfirmOneKey(6, 15, " 強制統合 ? (y/n) ");
 }
 
 void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& pointer) {

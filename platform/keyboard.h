@@ -24,8 +24,22 @@ uint8_t ReadRawKey();
 // releases the next script key at once; when the script is used up, the program
 // ends through the installed exit handler with status 3.
 bool WaitForKeyInput(int timeoutMs);
-// Everything waiting in the buffer, in order.
+// Everything waiting in the buffer, in order, with what the terminal has sent and
+// the program not yet read.
 std::string TakePendingKeys();
+// The rest of the key whose first byte was read last (a function key's letter,
+// the second byte of a double-byte character); the keys after it stay waiting.
+std::string TakeKeyRest();
+// One whole key out of the buffer, "" when none waits.
+std::string TakeOneKey();
+// The checks of a running job, which stops on ESC: true when an ESC key waits; it
+// is taken out, and every other key stays waiting, in order, for the screen after
+// the job. Non-blocking: looks at the terminal, never releases a script key.
+bool TakeEscKey();
+// The same while a job waits for ESC alone (a printer that is not ready): blocks at
+// most timeoutMs for a key. With a key script the next script key is released here
+// even when keys typed before it still wait, so a script can give the wait up.
+bool WaitForEscKey(int timeoutMs);
 // The text waiting at the front of the buffer: bytes up to the first control byte
 // (a control key, or the start of a redefined key's bytes), double-byte characters
 // whole. The keys after it stay in the buffer.

@@ -33,8 +33,8 @@ uint8_t ReadPrintKey(bool& esc) {
   uint8_t ch = 0;
   ReadKeyCode(code, keyText, ch);
   // A function key leaves its letter behind; it must not count as a key of
-  // the printout that follows.
-  TakePendingKeys();
+  // the printout that follows. Keys typed after it stay waiting.
+  TakeKeyRest();
   esc = (code & ~(kKeyShift | kKeyCtrl)) == 27;
   return ch;
 }

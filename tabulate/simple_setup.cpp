@@ -136,7 +136,7 @@ bool ChooseItems(ItemSelection& selection) {
     Text keyText;
     uint8_t ch;
     ReadKeyCode(code, keyText, ch);
-    FlushKeys();
+    TakeKeyRest();
     switch (code) {
       case kKeyUp:
       case 5:

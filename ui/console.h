@@ -28,6 +28,9 @@ void SetConsoleOnScreen(bool on);
 bool ConsoleOnScreen();
 
 // PollKey, ReadRawKey and TakePendingKeys are the keyboard's own.
+// Drops every key typed ahead. Keys that arrive together are otherwise all kept:
+// this stands only before a question whose answer deletes, replaces or empties
+// data (so that a paste never answers it) and at the program's end.
 void FlushKeys();
 void Beep(int count);
 void WaitSeconds(int n);

@@ -30,7 +30,10 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
   Text exits = kAlwaysExit + exitKeys;
   if (x == 0) x = WhereX();
   if (y == 0) y = WhereY();
-  FlushKeys();
+  // Keys typed ahead stay: they are this field's keys (a paste, a scanner's code
+  // and RETURN, keys that arrived together over ssh). Only a byte left over from
+  // a key read before, which begins no key of its own, goes.
+  TakeKeyRest();
   if (maxLen > 81 - x) maxLen = 81 - x;
   if (maxLen < 1) maxLen = 1;
   int len = static_cast<int>(text.size());
@@ -70,11 +73,13 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
     Text keyText;
     uint8_t ch;
     ReadKeyCode(code, keyText, ch);
+    const bool exitKey = KeyTextIn(keyText, exits);
     // What was typed with a character runs on while it is text (a double-byte
-    // character's second byte, a string from the desktop's input method); a key
-    // typed right after it (RETURN bunched with the last letter over a slow line)
-    // stays in the buffer for the next pass instead of landing in the text.
-    Text ahead = ch >= 32 ? TakePendingText() : TakePendingKeys();
+    // character's second byte, a string from the desktop's input method). Any
+    // other key takes only its own rest (a function key's letter): the keys
+    // typed after it (RETURN bunched with the last letter, the rest of a paste)
+    // stay waiting for the next pass or the next field.
+    Text ahead = ch >= 32 && (hook || !exitKey) ? TakePendingText() : TakeKeyRest();
     if (hook) {
       Text commit;
       bool taken = hook->key(code, ch, Text(1, static_cast<char>(ch)) + ahead, commit);
@@ -84,7 +89,7 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
       }
       if (taken) continue;
     }
-    if (KeyTextIn(keyText, exits)) {
+    if (exitKey) {
       keyResult = keyText + ahead;
       break;
     }

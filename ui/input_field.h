@@ -4,7 +4,8 @@
 
 // x, y: 0 = the cursor's column or row. Enter and ESC always end the field; so does
 // any key whose key text occurs in exitKeys. keyResult = the ending key text and
-// what was typed ahead. Returns the text without trailing spaces.
+// the rest of that key (a function key's letter); keys typed after it stay
+// waiting for whatever reads keys next. Returns the text without trailing spaces.
 Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, const Text& exitKeys, Text& keyResult);
 
 // Where the input front end comes in while one of its modes is on: it sees every

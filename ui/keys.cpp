@@ -35,6 +35,9 @@ void SetHelpViewer(void (*viewer)(int)) { gHelpViewer = viewer; }
 uint8_t WaitKey() {
   uint8_t b;
   for (;;) {
+    // A byte left over from a key read before (the letter of a function key that
+    // answered a one-key question) is no key of its own.
+    TakeKeyRest();
     b = PollKey();
     if (b == 0x1C) b = PollKey();
     if (b == 0x1A && IsSpecialScan(LastScanCode())) {
@@ -57,18 +60,12 @@ uint8_t WaitKeyAt(int x, int y) {
   int shape = CursorShape();
   SetCursorShape(1);
   uint8_t key = WaitKey();
-  FlushKeys();
+  TakeKeyRest();
   SetCursorShape(shape);
   return key;
 }
 
-bool EscPending() {
-  for (uint8_t b = PollKey(); b != 0; b = PollKey()) {
-    uint8_t scan = LastScanCode();
-    if (b == 27 && !(scan >= 0x36 && scan <= 0x3F)) return true;
-  }
-  return false;
-}
+bool EscPending() { return TakeEscKey(); }
 
 int ReadKeyCode(int& code, Text& keyText, uint8_t& ch) {
   ch = WaitKey();

@@ -22,13 +22,16 @@ extern const Text kShiftEnterKeyText;   // 16, 13
 extern const Text kFunctionKeyText;     // 0, 1: any of F1..F10 (the letter follows)
 extern const Text kShiftFunctionKeyText;  // 16, 1
 
+// One key byte; a byte left over from a key read before (a function key's
+// letter) is dropped first.
 uint8_t WaitKey();
 // One key byte read with the block cursor at (x, y), the cursor's shape put back
-// after; what the key leaves behind (the rest of a function key's bytes, keys
-// typed ahead) is dropped.
+// after; the rest of the key (a function key's letter) is dropped, keys typed
+// after it stay waiting.
 uint8_t WaitKeyAt(int x, int y);
-// A pending ESC stops a running job; any other key waiting is taken and dropped.
-// The byte 27 that SHIFT+HOME/CLR's definition carries second is no ESC.
+// A pending ESC stops a running job; it is taken out, any other key stays waiting
+// for the screen after the job. The byte 27 that SHIFT+HOME/CLR's definition
+// carries second is no ESC.
 bool EscPending();
 int ReadKeyCode(int& code, Text& keyText, uint8_t& ch);
 

@@ -66,7 +66,7 @@ void ListSelect(int x, int y, const Text& choices, int& cur, const Text& exitKey
         }
       }
       if (KeyTextIn(keyText, exits)) {
-        result = keyText + TakePendingKeys();
+        result = keyText + TakeKeyRest();
         break;
       }
     }

@@ -201,7 +201,9 @@ void MenuSelect(int x, int y, int width, int height, const MenuItems& items, int
       while (top + columns * m.rows <= view && top + columns * m.rows <= n) top += columns;
     }
   }
-  options = keyText + TakePendingKeys();
+  // The ending key with its own rest (a function key's letter); keys typed after
+  // it stay waiting for the step the choice leads to.
+  options = keyText + TakeKeyRest();
   if (last == 0xFE && saved) RestoreRect();
   PopPanel();
   SetCursorShape(shape);

@@ -13,6 +13,9 @@ constexpr char kMenuKeepCursor = '\xFC';
 constexpr char kMenuNoSave = '\xFD';
 constexpr char kMenuRestore = '\xFE';
 
+// options and result come back as the ending key text and the rest of that key (a
+// function key's letter, by which callers tell F1..F10 apart); the keys typed
+// after it stay waiting for the step the choice leads to.
 void MenuSelect(int x, int y, int width, int height, const MenuItems& items, int columns, const Text& title,
                 const Text& keyLine, int& top, int& cur, const Text& exitKeys, Text& options);
 void ListSelect(int x, int y, const Text& choices, int& cur, const Text& exitKeys, Text& result);
@@ -28,6 +31,10 @@ inline bool AskYes(const Text& message) {
   char k = AskKey(message);
   return k == 'Y' || k == 'y';
 }
+// AskYes for a question whose answer deletes, replaces or empties data: the keys
+// typed ahead are dropped first, so that a burst of keys (a paste) never answers
+// it; only a key typed after the question appeared does.
+bool ConfirmYes(const Text& message);
 void CloseAskKey();
 bool AskKeyOpen();
 

@@ -58,12 +58,9 @@ struct SinkWait {
     RefreshScreen(true);
     wait(kSinkPollMs);
     // A blocking wait with a short time-out: it also hands a key script's next
-    // key over, so that a script can give up the wait as a person would.
-    if (WaitForKeyInput(kKeyPollMs)) {
-      std::string keys = TakePendingKeys();
-      if (keys.find('\x1B') != std::string::npos) return false;
-    }
-    return true;
+    // key over, so that a script can give up the wait as a person would. Keys
+    // other than ESC stay waiting for the screen after the printout.
+    return !WaitForEscKey(kKeyPollMs);
   }
 };
 

@@ -53,6 +53,7 @@ void AskKey(const Text& message, char& mode) {
     SetCursorShape(1);
     helpLocked = true;
     mode = static_cast<char>(WaitKey());
+    TakeKeyRest();
     GotoXY(cx, cy);
     SetCursorShape(shape);
     helpLocked = false;
@@ -60,6 +61,11 @@ void AskKey(const Text& message, char& mode) {
   PopPanel();
   RestoreFromBackPage(3, r - 1, 77, r + 2);
   RepaintPanels();
+}
+
+bool ConfirmYes(const Text& message) {
+  FlushKeys();
+  return AskYes(message);
 }
 
 void CloseAskKey() {

@@ -213,12 +213,11 @@ void SetInputMode(int mode) {
   for (int i = 0; i < 10; ++i) {
     uint16_t code = InstallSettings.fepMode[mode][i];
     if (code == 0) break;
-    if (code == 0xFFFF) {
-      PollKey();
-      PollKey();
-    } else if (gRaise) {
-      gRaise(InstallSettings.fepInt, code);
-    }
+    // 0xFFFF drops two keyboard bytes where a resident front end leaves them
+    // between its calls. No front end here leaves any: the bytes waiting are keys
+    // the user typed (the rest of a paste), and they stay.
+    if (code == 0xFFFF) continue;
+    if (gRaise) gRaise(InstallSettings.fepInt, code);
   }
   SwitchInputFrontEnd(mode);
 }

@@ -65,6 +65,59 @@ TEST_F(InputFieldTest, EscKeepsTheTextAndFunctionKeysEndWhenListed) {
   EXPECT_EQ(Edit("", 10, 0, "x<F3>y<ENTER>"), "xy");
 }
 
+// A burst (a paste, keys bunched over ssh) is in the buffer when the field
+// reads its first key: every key of it acts, and nothing is left over.
+TEST_F(InputFieldTest, KeysThatArriveTogetherAllAct) {
+  struct Case {
+    const char* initial;
+    const char8_t* burst;
+    const char* text;
+  } cases[] = {
+      {"abcd", u8"<LEFT>xyz<ENTER>", "abcxyzd"},
+      {"abcd", u8"<BS>ab<ENTER>", "abcab"},
+      {"abcd", u8"<LEFT><LEFT><LEFT>X<ENTER>", "aXbcd"},
+      {"abcd", u8"<BS><BS><BS><ENTER>", "a"},
+      {"abcd", u8"<LEFT><LEFT><DEL><DEL>x<ENTER>", "abx"},
+      {"", u8"漢字<LEFT>x<ENTER>", "漢x字"},
+      {"", u8"x<F3>y<ENTER>", "xy"},   // F3 is no key of this field; its letter is not typed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Burst(c.burst);
+    EXPECT_EQ(InputField(10, 5, c.initial, 10, 0, "", result), c.text);
+    EXPECT_EQ(result, Text("\0\x0D", 2));
+    EXPECT_EQ(TakePendingKeys(), "");
+  }
+}
+
+// The key that ends a field takes only its own rest (a function key's letter);
+// what follows it is the next field's. A byte left over from a key read as a
+// one-key answer is no key of its own.
+TEST_F(InputFieldTest, TheRestOfABurstGoesToTheNextField) {
+  Burst("1<ENTER>25<ENTER>3<ENTER>");
+  for (const char* answer : {"1", "25", "3"}) EXPECT_EQ(InputField(10, 5, "", 10, 0, "", result), answer);
+  Burst("ab<F3>cd<ESC>");
+  EXPECT_EQ(InputField(10, 5, "", 10, 0, Text("\0\x01", 2), result), "ab");
+  EXPECT_EQ(result, Text("\0\x01" "C", 3));
+  EXPECT_EQ(InputField(10, 5, "", 10, 0, "", result), "cd");
+  EXPECT_EQ(result, Text("\0\x1B", 2));
+  Burst("<F3>ab<ENTER>");
+  EXPECT_EQ(WaitKey(), 1);
+  EXPECT_EQ(InputField(10, 5, "", 10, 0, "", result), "ab");
+}
+
+// A running job stops on ESC wherever it stands among the keys waiting; the
+// others stay, in order, for the screen after the job. The 0x1B that
+// SHIFT+HOME/CLR carries second is no ESC.
+TEST_F(InputFieldTest, EscStopsAJobAndTheOtherKeysStay) {
+  Burst("ab<ESC>c");
+  EXPECT_TRUE(EscPending());
+  EXPECT_EQ(TakePendingKeys(), "abc");
+  Burst("<S-HOME>x");
+  EXPECT_FALSE(EscPending());
+  EXPECT_EQ(TakePendingKeys(), Text("\x1C\x1B" "x", 3));
+}
+
 TEST_F(InputFieldTest, HelpOpensTheViewerOrArrivesWhenLocked) {
   static int shown = 0;
   SetHelpViewer([](int page) { shown = page; });

@@ -222,14 +222,30 @@ TEST_F(FrontEndTest, KeysBunchedWithTextStayKeys) {
   });
   Keys("<HELP><ENTER>");
   EXPECT_EQ(InputField(10, 5, "", 20, 0, "", result), "ka");
-  // What follows the ending key goes with it, as always.
-  EXPECT_EQ(result, Text("\0\x0Dx", 3));
+  // What follows the ending key stays waiting for whatever reads keys next.
+  EXPECT_EQ(result, Text("\0\x0D", 2));
+  EXPECT_EQ(TakePendingKeys(), "x");
   EXPECT_EQ(Type(3, "<HELP><ENTER>"), "ｶ");
+  EXPECT_EQ(TakePendingKeys(), "x");
   // A desktop input method's string comes in whole, also in a mode.
   SetHelpViewer([](int) {
     for (const char* c : {"東", "京"}) PushKeyPress(CharKey(c));
   });
   EXPECT_EQ(Type(3, "<HELP>ka<ENTER>"), "東京ｶ");
+}
+
+// An empty piece of a mode string (0xFFFF) drops nothing: no front end here
+// leaves bytes in the keyboard buffer, so those waiting are the user's.
+TEST_F(FrontEndTest, ModeSwitchesLeaveTheKeysTypedAhead) {
+  static std::vector<uint16_t> raised;
+  raised.clear();
+  Configure("FEPINT=1\r\nFEPMODE1=12//34\r\n");
+  SetInputModeBackend([](int32_t, uint16_t code) { raised.push_back(code); });
+  Burst("ab<ENTER>");
+  SetInputMode(1);
+  SetInputModeBackend(nullptr);
+  EXPECT_EQ(raised, (std::vector<uint16_t>{0x12, 0x34}));
+  EXPECT_EQ(TakePendingKeys(), "ab\r");
 }
 
 TEST_F(FrontEndTest, AFieldOpenedInsideTheFieldGoesWithoutTheFrontEnd) {

@@ -72,6 +72,25 @@ TEST_F(MenuTest, IdleDrawsAndReturnsAndFunctionKeysCarryTheirLetter) {
   EXPECT_EQ(options, Text("\0\x01" "C", 3));
 }
 
+// Keys after the one that ends a menu are for the step the choice leads to.
+TEST_F(MenuTest, KeysAfterTheChoiceStayWaiting) {
+  Keys("");
+  for (const char* script : {"<DOWN><ENTER>x<ENTER>", "2x<ENTER>"}) {
+    SCOPED_TRACE(script);
+    Burst(script);
+    int c = 1;
+    MenuSelect(10, 5, 20, 5, {"1) one", "2) two"}, 1, "", "", top, c, "", options);
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(options, Text("\0\x0D", 2));
+    EXPECT_EQ(TakePendingKeys(), "x\r");
+  }
+  Burst("<F3>x");
+  int c = 1;
+  MenuSelect(10, 5, 20, 5, {"1) one", "2) two"}, 1, "", "", top, c, Text("\0\x01", 2), options);
+  EXPECT_EQ(options, Text("\0\x01" "C", 3));
+  EXPECT_EQ(TakePendingKeys(), "x");
+}
+
 TEST_F(MenuTest, SavedScreenComesBackWithFE) {
   FillChar(1, 1, 80, 25, 'z');
   Run({"a1", "b2"}, "<ESC>", 1, 5, 1, "", Text(1, kMenuRestore));

@@ -172,6 +172,8 @@ TEST_F(PrinterOutputTest, CheckWithABlockedCommandShowsTheNoticeUntilEsc) {
   int64_t t0 = RealMs();
   EXPECT_FALSE(PrinterCheck());
   ExpectScreenUnchanged();
+  // The keys typed during the wait before ESC are for the screen after it.
+  EXPECT_EQ(TakePendingKeys(), "a\r");
   // Given up: the rest of this printout goes nowhere and waits for nothing.
   EXPECT_FALSE(PrintText("A"));
   EXPECT_FALSE(PrinterOut("\x0C"));

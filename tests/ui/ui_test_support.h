@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/graphics_plane.h"
+#include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/screen_dump.h"
 #include "platform/text_screen.h"
@@ -44,6 +45,16 @@ class UiTest : public ::testing::Test {
   }
   // Scripts are UTF-8, like the files TAVRO_KEYS names: Japanese keys go in u8"".
   void Keys(const char8_t* script) { Keys(std::string(reinterpret_cast<const char*>(script))); }
+  // The keys of the script in the buffer at once, as one read of a terminal
+  // delivers a paste; no key comes after them.
+  void Burst(const std::string& script) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(script, steps, &error)) << error;
+    Keys("");
+    for (const ScriptStep& s : steps) PushKeyPress(s.key);
+  }
+  void Burst(const char8_t* script) { Burst(std::string(reinterpret_cast<const char*>(script))); }
   static std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
   std::string Row(int y) { return ScreenText(y); }
   uint16_t AttrAt(int x, int y) { return gScreen.attrs[CellIndex(x, y)]; }
