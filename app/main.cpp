@@ -1,7 +1,10 @@
 // tavro: the questionnaire data manager and tabulator.
+#include <string>
 #include <vector>
 
 #include "app/banner.h"
+#include "app/command_words.h"
+#include "app/first_start.h"
 #include "app/main_menu.h"
 #include "app/platform_start.h"
 #include "app/start_up.h"
@@ -15,6 +18,9 @@
 #include "ui/screen_life.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and the batch commands run before anything of the screen.
+  int status = 0;
+  if (RunCommandWord(std::vector<std::string>(argv + 1, argv + argc), status)) return status;
   PlatformStart();
   ScreenStartup("TAVRO");
   std::vector<Text> parameters;
@@ -26,6 +32,7 @@ int main(int argc, char** argv) {
   SetHelpViewer(ShowHelp);
   ShowBanner(true);
   LoadEnvironment();
+  OfferSample();
   // A swap of the target's files that a crash interrupted is finished before the
   // title is read from them.
   if (!Environment.targetPath.empty()) FinishInterruptedSwap(Environment.targetPath);

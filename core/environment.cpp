@@ -18,7 +18,14 @@ namespace {
 // would change the next time it is read.
 Text NormalisedPath(const Text& line) { return line.empty() ? line : FullPath(CutText(FullPath(line), 80)); }
 
-Text DefaultTempPath() { return CutText(programDirectory + "TEMPFILE.$$$", 80); }
+// Beside the program for a copy in a folder of its own, as always; an installed
+// program's folder is no place to write, so there the login's runtime folder or
+// else the data folder takes it.
+Text DefaultTempPath() {
+  Text folder = WorkFileFolder();
+  if (folder.empty()) folder = Environment.dataDirectory;
+  return CutText(folder + "TEMPFILE.$$$", 80);
+}
 
 void SetDefaults() {
   // The root of the program's drive on the machine; here the root of D:, the folder
@@ -63,7 +70,7 @@ std::vector<std::string> EnvironmentLines(const std::string& bytes) {
 
 }  // namespace
 
-Text EnvironmentFilePath() { return programDirectory + programName + ".DEF"; }
+Text EnvironmentFilePath() { return homeDir + programName + ".DEF"; }
 
 void LoadEnvironment() {
   Definition.title.clear();
@@ -92,16 +99,24 @@ void LoadEnvironment() {
 }
 
 bool SaveEnvironment() {
+  // The user's configuration folder is made when the file is first written; one
+  // that cannot be made shows as the failed write below.
+  EnsureHomeDirectory();
   Text path = EnvironmentFilePath();
-  if (DriveFreeSpace(programDirectory) < 256) {
+  if (DriveFreeSpace(homeDir) < 256) {
     ReportError(15, 'K', "");
     return false;
   }
+  // A default work file outside the program's folder is not pinned in the file:
+  // the runtime folder lasts only as long as the login, and an empty line reads
+  // back as the default of the next start.
+  Text tempLine = Environment.tempPath;
+  if (tempLine == DefaultTempPath() && WorkFileFolder() != programDirectory) tempLine.clear();
   std::string out;
   out += Environment.dataDirectory + "\r\n";
   out += Environment.targetPath + "\r\n";
   out += std::to_string(Definition.cushionLength) + "\r\n";
-  out += Environment.tempPath + "\r\n";
+  out += tempLine + "\r\n";
   out += std::to_string(Environment.entryBackground) + "\r\n";
   out += static_cast<char>(Definition.separator);
   out += "\r\n";

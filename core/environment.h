@@ -14,7 +14,8 @@ struct EnvironmentRecord {
 
 extern EnvironmentRecord Environment;
 
-// programDirectory + programName + ".DEF".
+// homeDir + programName + ".DEF": beside the program for a copy in a folder of its
+// own, else in the user's configuration folder (ui/program_paths.h).
 Text EnvironmentFilePath();
 // Reads NAME.DEF, or sets the defaults when it is missing or damaged; always
 // empties Definition.title.

@@ -179,6 +179,7 @@ void PutCellsBack(const PrivateCopy& copy, const HelpWindow& w) {
 Text HelpFileName() {
   Text name = programName + ".HLP";
   if (FileExists(homeDir + name)) return homeDir + name;
+  if (!FileExists(programDirectory + name) && !InstalledFile(name).empty()) return InstalledFile(name);
   return programDirectory + name;
 }
 

@@ -11,7 +11,8 @@
 void ShowHelp(int page);
 
 // The help file's DOS path: programName + ".HLP" in homeDir when it is there, else
-// the same name in programDirectory (whether or not it exists).
+// the same name in programDirectory, else in the installed data folder; the one
+// in programDirectory when none is there.
 Text HelpFileName();
 
 // Finds the help file and reads its page table. Tells the user (one second) when

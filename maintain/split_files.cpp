@@ -178,7 +178,9 @@ Text SettingsFileSource() {
 Text HelpFileSource() {
   Text beside = programDirectory + programName + ".HLP";
   if (FileExists(beside)) return beside;
-  return homeDir + programName + ".HLP";
+  Text home = homeDir + programName + ".HLP";
+  if (!FileExists(home) && !InstalledFile(programName + ".HLP").empty()) return InstalledFile(programName + ".HLP");
+  return home;
 }
 
 // DOS has no attribute for it: on the host a program copied as plain bytes loses

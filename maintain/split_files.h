@@ -21,7 +21,7 @@ std::string DiskEnvironmentText(const Text& name, int cushionLength, int entryBa
 // cannot be found.
 Text ProgramFilePath();
 // The settings file the program read (or its own NAME.INI) and the help file
-// beside it (or in its home directory).
+// beside it (or in its home directory, or in the installed data folder).
 Text SettingsFileSource();
 Text HelpFileSource();
 // Gives the copy of a program the host's permission to run that the original has.

@@ -241,6 +241,7 @@ ProgramLocation LocateProgram() {
   loc.programDirectory = dosDir.empty() ? std::string() : FullPath(WithSeparator(dosDir));
   std::string home = DosPathFromEnv(getenv(loc.programName.c_str()));
   if (home.empty()) home = DosPathFromEnv(getenv("QZ"));
+  loc.homeFromEnvironment = !home.empty();
   if (home.empty()) home = loc.programDirectory;
   loc.homeDir = home.empty() ? std::string() : FullPath(WithSeparator(home));
   return loc;

@@ -39,9 +39,10 @@ std::string DosPathFromEnv(const char* value);
 // Where the program lies: programDirectory (DOS, trailing "\"), programName (the
 // executable's base name upper-cased, e.g. TAVRO), extension (".EXE"), and homeDir
 // (environment variable named programName, else QZ, else programDirectory; DOS,
-// trailing "\").
+// trailing "\"); homeFromEnvironment tells whether a variable named it.
 struct ProgramLocation {
   std::string homeDir, programDirectory, programName, extension;
+  bool homeFromEnvironment = false;
 };
 ProgramLocation LocateProgram();
 // The drive letter (upper case) of a DOS path after FullPath.

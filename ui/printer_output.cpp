@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/environment.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/printer_sink.h"
@@ -71,10 +72,12 @@ PrinterCodes CodesOfSettings() {
   return c;
 }
 
-// The PRINTER= setting, or the file PRINTER.OUT beside the program.
+// The PRINTER= setting, or the file PRINTER.OUT beside the program; for an
+// installed program, whose folder is no place to write, in the data folder.
 bool SinkName(PrinterSinkName& name) {
   Text value = InstallSettings.printerSink;
-  if (Trim(value, false).empty()) value = programDirectory + "PRINTER.OUT";
+  if (Trim(value, false).empty())
+    value = (portableCopy ? programDirectory : Environment.dataDirectory) + "PRINTER.OUT";
   return ParsePrinterSink(value, name);
 }
 

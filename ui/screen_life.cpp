@@ -16,8 +16,6 @@
 #include "ui/settings.h"
 #include "ui/window_stack.h"
 
-Text homeDir, programDirectory, programName, programExtension;
-
 void ScreenStartup(const Text& builtInName) {
   insertMode = true;
   helpPage = 0;
@@ -38,11 +36,7 @@ void ScreenStartup(const Text& builtInName) {
 
   ShowKeyGuide(0, 1);
   programName = CutText(builtInName, 8);
-  ProgramLocation loc = LocateProgram();
-  homeDir = loc.homeDir;
-  programDirectory = loc.programDirectory;
-  if (!loc.programName.empty()) programName = loc.programName;
-  programExtension = loc.extension;
+  SetProgramPaths(LocateProgram());
   ResetInstallSettings();
   GotoXY(cx, cy);
 }

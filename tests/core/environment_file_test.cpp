@@ -60,6 +60,7 @@ class EnvironmentTest : public UiTest {
     InitDrives(dir);
     std::filesystem::create_directories(dir + "/PROG");
     programDirectory = "D:\\PROG\\";
+    homeDir = programDirectory;
     programName = "TAVRO";
     Definition = DefinitionRecord{};
     Environment = EnvironmentRecord{};

@@ -25,6 +25,7 @@ class HelpPageTest : public UiTest {
     unsetenv("TAVRO_DRIVES");
     InitDrives(dir);
     programDirectory = "D:\\";
+    homeDir = programDirectory;
     programName = "TAVRO";
     pagesShown.clear();
     SetHelpViewer(RecordPage);

@@ -27,7 +27,7 @@ std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>
     if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const char* drop : {"TAVRO", "QZ", "TAVRO_DRIVES", "TAVRO_HEAP", "TAVRO_FREE", "TAVRO_DISPLAY", "TMP",
-                           "TAVRO_KEYS", "TAVRO_CRASH_AT", "TAVRO_DUMP_BEEPS"})
+                           "TAVRO_KEYS", "TAVRO_CRASH_AT", "TAVRO_DUMP_BEEPS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
     vars.erase(drop);
   for (auto& [k, v] : env) vars[k] = v;
   std::vector<std::string> out;
@@ -86,6 +86,22 @@ void E2eTest::SetUp() {
   fs::create_hard_link(TAVRO_EXE, prog + "/tavro", ec);
   if (ec) fs::copy_file(TAVRO_EXE, prog + "/tavro", ec);
   ASSERT_FALSE(ec) << ec.message();
+  // A settings file of its own makes prog/ a copy that keeps its files beside it,
+  // as the build folder is; an empty one changes no setting.
+  WriteFile("prog/TAVSET.INI", "");
+}
+
+std::vector<std::string> E2eTest::ArgumentWords(const std::vector<std::string>& args) const {
+  std::vector<std::string> words = launcher;
+  words.push_back(program.empty() ? prog + "/tavro" : program);
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+std::map<std::string, std::string> E2eTest::WithScratchHome(const std::map<std::string, std::string>& env) const {
+  std::map<std::string, std::string> vars = env;
+  vars.emplace("HOME", dir + "/userhome");
+  return vars;
 }
 
 void E2eTest::TearDown() {
@@ -104,7 +120,7 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   WriteFile("keys.txt", keys);
   fs::remove(screenFile);
 
-  std::map<std::string, std::string> vars = env;
+  std::map<std::string, std::string> vars = WithScratchHome(env);
   vars.emplace("TAVRO_KEYS", keyFile);
   vars.emplace("TAVRO_SCREEN", screenFile);
   std::vector<std::string> envStrings = RunEnvironment(vars);
@@ -112,9 +128,8 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::string exe = prog + "/tavro";
-  std::vector<std::string> argStrings{exe};
-  for (const std::string& a : args) argStrings.push_back(a);
+  std::vector<std::string> argStrings = ArgumentWords(args);
+  const std::string exe = argStrings[0];
   std::vector<char*> argv;
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -160,15 +175,18 @@ LiveTavro E2eTest::Start(const std::map<std::string, std::string>& env) {
   LiveTavro t;
   t.screenFile = dir + "/screen.txt";
   fs::remove(t.screenFile);
-  std::map<std::string, std::string> vars = env;
+  std::map<std::string, std::string> vars = WithScratchHome(env);
   vars["TAVRO_DISPLAY"] = "none";
   vars["TAVRO_SCREEN"] = t.screenFile;
   std::vector<std::string> envStrings = RunEnvironment(vars);
   std::vector<char*> envp;
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string exe = prog + "/tavro";
-  std::vector<char*> argv{exe.data(), nullptr};
+  std::vector<std::string> argStrings = ArgumentWords({});
+  const std::string exe = argStrings[0];
+  std::vector<char*> argv;
+  for (std::string& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return t;

@@ -3,8 +3,10 @@
 //
 // Layout of a run folder:
 //   prog/   the program (a hard link to the built tavro) and its own files
-//           (TAVRO.DEF, TAVSET.INI, TAVRO.HLP, TEMPFILE.$$$)
+//           (TAVRO.DEF, TAVSET.INI, TAVRO.HLP, TEMPFILE.$$$); an empty TAVSET.INI
+//           makes it a copy that keeps them there, as the build folder is
 //   work/   the working folder tavro starts in: drive D:
+//   userhome/  HOME of the runs, so that no run reaches the real one
 #pragma once
 #include <gtest/gtest.h>
 
@@ -67,6 +69,10 @@ class E2eTest : public ::testing::Test {
   std::string dir;      // the run folder
   std::string prog;     // dir + "/prog"
   std::string work;     // dir + "/work"
+  // The program Run and Start start (prog/tavro when empty), and the words put in
+  // front of it (a command that starts it as another user).
+  std::string program;
+  std::vector<std::string> launcher;
 
   // Files of the run folder, by path relative to it.
   void WriteFile(const std::string& rel, const std::string& bytes);
@@ -74,6 +80,11 @@ class E2eTest : public ::testing::Test {
   bool Exists(const std::string& rel) const;
   // Copies a file or folder of the source tree (e.g. "examples") into the run folder.
   void CopyFromSource(const std::string& srcRel, const std::string& destRel);
+
+ private:
+  std::vector<std::string> ArgumentWords(const std::vector<std::string>& args) const;
+  // The run's variables with HOME in the run folder, unless they name one.
+  std::map<std::string, std::string> WithScratchHome(const std::map<std::string, std::string>& env) const;
 };
 
 // The environment of a run as "NAME=value" strings: ours without the variables

@@ -176,6 +176,19 @@ TEST_F(HelpViewerRun, TheHomeDirectoryComesFirstElseTheProgramDirectory) {
   }
 }
 
+TEST_F(HelpViewerRun, TheInstalledHelpFileComesAfterTheOneBesideTheProgram) {
+  // share/tavro beside the program's folder: the run folder laid out as an installed tree.
+  MakeHelp("share/tavro/TAVRO.HLP", {{"installed"}});
+  const std::string keys = "<HELP><DUMP><ESC><ESC>y";
+  TavroRun installed = Run(keys);
+  ASSERT_EQ(installed.screens.size(), 2u);
+  EXPECT_EQ(RightTrimmed(installed.Row(0, 5)), TextRow("installed"));
+  MakeHelp("prog/TAVRO.HLP", {{"beside the program"}});
+  TavroRun beside = Run(keys);
+  ASSERT_EQ(beside.screens.size(), 2u);
+  EXPECT_EQ(RightTrimmed(beside.Row(0, 5)), TextRow("beside the program"));
+}
+
 TEST_F(HelpViewerRun, TheScreenComesBackAsItWasOnBothLineModes) {
   std::vector<Page> pages = {{"/MENU", "目次", "A)二頁へ   /2", "B)閉じる"}, TextPage("x", 40)};
   MakeHelp("prog/TAVRO.HLP", pages);
