@@ -56,7 +56,9 @@ TEST_F(OwnFilesRun, TheChosenTargetIsKeptWhereTheOrderSays) {
     EXPECT_EQ(RightTrimmed(again.Row(0, 3)), U8(u8"   対象 : D:\\Q.DSN  Customer survey 2026"));
     // A configuration folder is made for this user alone.
     struct stat st;
-    if (c.def.rfind("cfg/", 0) == 0 && stat((dir + "/cfg/tavro").c_str(), &st) == 0) EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (c.def.rfind("cfg/", 0) == 0 && stat((dir + "/cfg/tavro").c_str(), &st) == 0) {
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
   }
 }
 
