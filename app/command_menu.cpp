@@ -8,6 +8,7 @@
 #include "platform/dos_paths.h"
 #include "platform/graphics_plane.h"
 #include "platform/sjis.h"
+#include "platform/terminal_events.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/key_guide.h"
@@ -122,7 +123,10 @@ void Run(const CommandEntry& entry) {
   std::vector<std::string> argv;
   if (bareShell) {
     argv = {Interpreter()};
-    screen.hint = sjis::ToUtf8("Type EXIT(f･10) to return");
+    // A terminal has no key that types "exit": the hint names the word alone.
+    // It is Japanese where the terminal can show it.
+    screen.hint = IsUtf8Codeset(TerminalCodeset()) ? sjis::ToUtf8("EXIT で tavro に戻ります")
+                                                   : "Type EXIT to return to tavro";
   } else if (direct) {
     std::string host;
     std::vector<std::string> words = Words(line);
@@ -132,7 +136,7 @@ void Run(const CommandEntry& entry) {
     // Through the interpreter, as "/C" did: the command line is the job, run as configured.
     argv = {Interpreter(), "-c", sjis::ToUtf8(Trim(line, false))};
   }
-  RunChild(argv, screen, waitKey, sjis::ToUtf8("--- Hit Any Key --- "));
+  const bool started = RunChild(argv, screen, waitKey, sjis::ToUtf8("--- Hit Any Key --- ")) != -1;
   SetCursorShape(0);
   DefineProgramKeys();
 
@@ -144,6 +148,12 @@ void Run(const CommandEntry& entry) {
   SetLineMode(rows == 19 || rows == 20 || rows == 24 || rows == 25 ? rows : 25);
   ClearWorkArea(0);
   ShowBanner(true);
+  // Said on tavro's own screen, once it is back: the child's screen is gone.
+  if (!started) {
+    const Text name = sjis::FromUtf8(argv[0]);
+    ShowBriefly(argv[0] == Interpreter() ? "コマンドインタプリタ " + name + " (SHELL) を起動できません。"
+                                         : "プログラム " + name + " を起動できません。");
+  }
 }
 
 }  // namespace

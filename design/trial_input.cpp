@@ -6,8 +6,10 @@
 #include "core/error_report.h"
 #include "core/text_chain.h"
 #include "design/design_state.h"
+#include "entry/answer_refusal.h"
 #include "entry/item_label.h"
 #include "entry/item_rules.h"
+#include "ui/bottom_row_note.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/keys.h"
@@ -64,6 +66,7 @@ void TrialInput() {
     Text keys;
     Text typed = InputField(FieldColumn(), kTop + cur - top, stored, FieldWidth(), 1, exits, keys);
     AfterItemInput(rule);
+    ClearBottomRowNote();
     const bool allowed = CheckAllowedChars(rule, typed, stored);
     bool ok = true;
     SetChainText(RecordBuffer[cur], typed, ok);
@@ -72,6 +75,7 @@ void TrialInput() {
       break;
     }
     if (!allowed) {
+      ShowBottomRowNote(AllowedCharsReason(rule, typed));
       Beep(-300);
       continue;
     }

@@ -8,12 +8,14 @@
 #include "core/error_report.h"
 #include "core/record_store.h"
 #include "core/text_chain.h"
+#include "entry/answer_refusal.h"
 #include "entry/entry_screen.h"
 #include "entry/item_rules.h"
 #include "entry/processing_program.h"
 #include "entry/record_navigation.h"
 #include "entry/record_search.h"
 #include "platform/keyboard.h"
+#include "ui/bottom_row_note.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/key_guide.h"
@@ -165,6 +167,7 @@ bool EditCurrentItem(EntryVisit& v) {
   Text keyResult;
   Text typed = InputField(AnswerColumn(), row, stored, AnswerWidth(), 1, FieldExitKeys(), keyResult);
   AfterItemInput(rule);
+  ClearBottomRowNote();
   // An answer longer than the field (one taken in from a CSV file) comes back cut
   // when the user merely passes through it; only a visible change replaces it.
   if (typed == AnswerAsShown(stored)) typed = stored;
@@ -185,6 +188,7 @@ bool EditCurrentItem(EntryVisit& v) {
     v.dirty = true;
   }
   if (!allowed) {
+    ShowBottomRowNote(AllowedCharsReason(rule, typed));
     Beep(-300);
     return true;
   }

@@ -11,6 +11,7 @@
 #include "core/definition.h"
 #include "core/record_store.h"
 #include "platform/dos_files.h"
+#include "ui/bottom_row_note.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/keys.h"
@@ -306,17 +307,28 @@ void SearchDialog(int32_t& recordId, SearchSettings& settings, bool& found) {
         break;
       }
     }
+    ClearBottomRowNote();
     Text key = keyResult.substr(0, 2);
     if (key == kEscKeyText) break;
     if ((key == kEnterKeyText && field == 4) || key == kShiftEnterKeyText) {
       int wrong = 0;
-      if (settings.item < 1 || settings.item > Definition.itemCount) wrong = 1;
-      else if (settings.text.empty()) wrong = 2;
-      else if (settings.startId < 1 || settings.startId > recordCount) wrong = 3;
+      Text reason;
+      if (settings.item < 1 || settings.item > Definition.itemCount) {
+        wrong = 1;
+        reason = "項目番号は 1～" + IntToText(Definition.itemCount, 0) + " で指定して下さい。";
+      } else if (settings.text.empty()) {
+        wrong = 2;
+        reason = "検索データを入れて下さい。";
+      } else if (settings.startId < 1 || settings.startId > recordCount) {
+        wrong = 3;
+        reason = recordCount < 1 ? Text("データファイルが空っぽです。")
+                                 : "検索開始ＩＤは 1～" + IntToText(recordCount, 0) + " で指定して下さい。";
+      }
       if (wrong == 0) {
         search = true;
         break;
       }
+      ShowBottomRowNote(reason);
       Beep(-30);
       field = wrong;
       continue;

@@ -1,7 +1,7 @@
 // pagebind over any help text, run as from the shell with both names given and
 // no answers on its standard input. When it makes a help file, tavro's own reader
-// of help files must find in it exactly the pages of the text; when it refuses
-// the text, no help file may be left.
+// of help files must find in it exactly the pages of the text (of its Shift-JIS
+// form, for a UTF-8 text); when it refuses the text, no help file may be left.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "help/help_file.h"
 #include "pagebind/pagebind_run.h"
+#include "pagebind/source_charset.h"
 #include "pagebind/source_text.h"
 
 namespace {
@@ -60,10 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int code = RunPagebind({textName, helpName});
   if (code != kExitDone) std::abort();
 
-  const std::vector<std::string> lines = SplitSourceLines(text);
+  std::string sjis = text;
+  Utf8Fault fault;
+  const bool convertible = !IsUtf8Text(text) || Utf8ToShiftJis(text, sjis, fault);
+  const std::vector<std::string> lines = SplitSourceLines(sjis);
   HelpIndex index;
   HelpReadStatus status = ReadHelpIndex(helpName, index);
   if (status == kHelpNotFound) return 0;  // refused: nothing written
+  if (!convertible) {
+    std::fprintf(stderr, "a help file was made of a UTF-8 text without a Shift-JIS form\n");
+    std::abort();
+  }
   if (status != kHelpReadOk) {
     std::fprintf(stderr, "tavro cannot read the page table pagebind wrote\n");
     std::abort();

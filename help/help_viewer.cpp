@@ -1,5 +1,6 @@
 #include "help/help_viewer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,10 +114,12 @@ int ShowMenuPage(int page, int pageCount, const HelpPage& lines, const HelpWindo
   const int count = HelpPageLineCount(lines);
   const Text& title = lines.line[2];
   MenuItems choices;
+  // The menu is as wide as its widest choice as the menu shows it (after the
+  // leading space most choices get), so that choice is seen whole.
   size_t width = title.size();
   for (int i = 3; i <= count; ++i) {
     choices.push_back(lines.line[i]);
-    if (lines.line[i].size() > width) width = lines.line[i].size();
+    width = std::max(width, static_cast<size_t>(MenuItemWidth(lines.line[i])));
   }
   int height = w.usable - 4;
   if (static_cast<int>(choices.size()) < height) height = static_cast<int>(choices.size());
@@ -210,6 +213,16 @@ bool LoadHelpPage(int page, const HelpIndex& index, HelpPage& lines) {
   return ReadHelpPage(gHelpHostPath, index, page, lines) == kHelpReadOk;
 }
 
+void ShowOnTitleRow(int row, const Text& text) {
+  PutText(34, row, text);
+  // The top line keeps the side lines of the windows underneath where they cross
+  // it (OpenWindow); under the text the row is the plain top line.
+  for (int col = 34; col < 34 + static_cast<int>(text.size()) && col <= kScreenCols; ++col) {
+    uint16_t& a = gScreen.attrs[CellIndex(col, row)];
+    if (a & kAttrVLine) a = colourSlot[4];
+  }
+}
+
 void ShowHelp(int page) {
   if (page <= 0) return;
   HelpIndex index;
@@ -234,13 +247,13 @@ void ShowHelp(int page) {
     FillChar(5, w.top, 76, w.LastTextRow(), ' ');
     FillAttr(5, w.top, 76, w.LastTextRow(), colourSlot[2]);
     SetCursorShape(0);
-    PutText(34, w.top - 1, IntToText(page, 2) + " 頁目 読込み中    ");
+    ShowOnTitleRow(w.top - 1, IntToText(page, 2) + " 頁目 読込み中    ");
     if (!LoadHelpPage(page, index, lines)) {
       // The file changed under us since its header was read.
       Tell(kMsgBroken);
       break;
     }
-    PutText(34, w.top - 1, "Page " + IntToText(page, 3) + " / " + IntToText(index.pageCount, 0) + "        ");
+    ShowOnTitleRow(w.top - 1, "Page " + IntToText(page, 3) + " / " + IntToText(index.pageCount, 0) + "        ");
     page = IsMenuPage(lines) ? ShowMenuPage(page, index.pageCount, lines, w)
                              : ShowTextPage(page, index.pageCount, lines, w);
   }

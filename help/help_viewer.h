@@ -23,3 +23,8 @@ bool OpenHelpIndex(HelpIndex& index);
 // when the file no longer holds the page the table promised; the slots then hold
 // what could be read.
 bool LoadHelpPage(int page, const HelpIndex& index, HelpPage& lines);
+
+// Text on the viewer's title row (row), from column 34: the page counter and the
+// loading notice. The side lines of windows underneath that cross the row stop at
+// the text, so none stands as a bar between its words.
+void ShowOnTitleRow(int row, const Text& text);

@@ -187,7 +187,10 @@ void RunImport(ExchangeFlags& flags) {
   ReadLastCsvExchange(path, first, last);
   if (!AskCsvPath(path)) return;
   if (!AskRecordRange("取り込み範囲の指定。   開始ＩＤ = ", first, last)) return;
-  if (first < 1 || first > last) return;
+  if (first < 1 || first > last) {
+    ShowBriefly("開始ＩＤ は 1 以上、終了ＩＤ は 開始ＩＤ 以上にして下さい。");
+    return;
+  }
   // Records are added one after the other: a range that starts further out
   // would leave RecordIds without records.
   if (first > recordCount + 1) {

@@ -55,7 +55,13 @@ bool AskExportRange(int32_t& first, int32_t& last) {
   first = 1;
   last = recordCount;
   if (!AskRecordRange("範囲を指定して下さい。 開始ＩＤ = ", first, last)) return false;
-  return 1 <= first && first <= last && last <= recordCount;
+  if (1 <= first && first <= last && last <= recordCount) return true;
+  // The job ends here: the user is told why, rather than left at a closed window.
+  if (recordCount < 1)
+    ReportError(10, 'W', "");
+  else
+    ShowBriefly("範囲は 1～" + std::to_string(recordCount) + " の中で、開始ＩＤ ≦ 終了ＩＤ として下さい。");
+  return false;
 }
 
 int ChooseExportItems(int mode, ExchangeFlags& flags) {

@@ -13,7 +13,7 @@
 // False when the job ends.
 bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& path);
 // Row 11: the range, 1 to recordCount proposed. False when the job ends (ESC, or a
-// range outside 1..recordCount, which ends it without a message).
+// range outside 1..recordCount, which is said for one second).
 bool AskExportRange(int32_t& first, int32_t& last);
 // The choice of the items to export (ChooseExchangeItems in mode): the last item
 // chosen, or 0 when the job ends, by ESC or because no item was chosen (row 15

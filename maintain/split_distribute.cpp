@@ -49,8 +49,13 @@ bool AskDiskName(char drive, int k, const Text& target, Text& name) {
       ReportError(21, 'W', "");
       continue;
     }
+    if (typed.empty()) {
+      ShowBriefly("ファイル名を入力してください");
+      continue;
+    }
+    // A blank, "*" and the like would name no file the disk can hold (or several).
     if (!IsValidDosName(typed)) {
-      Beep(50);
+      ShowBriefly("ファイル名に使えない文字が含まれています");
       continue;
     }
     name = typed;

@@ -101,7 +101,11 @@ bool MergeDisk(char drive) {
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
   for (const Text& file : {answer, pointer})
     if (!FileExists(file)) {
-      ReportError(3, 'W', file);
+      // A merged disk keeps its records as NAME.BKQ and NAME.BKS: that is no lost file.
+      if (FileExists(ReplaceExtension(chosen, ".BKQ")) || FileExists(ReplaceExtension(chosen, ".BKS")))
+        ShowBriefly("ファイル " + chosen + " のデータは統合済みです。");
+      else
+        ReportError(3, 'W', file);
       return false;
     }
   // A disk whose files cannot be renamed afterwards could be merged a second time.

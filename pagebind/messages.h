@@ -17,6 +17,14 @@ inline constexpr const char* kMsgPageEndHint = "なお、頁の終わりは/Pで
 inline constexpr const char* kMsgNoPageEnd = "頁の終わりに/Pで始まる行が必要です。";
 inline constexpr const char* kMsgTextAfterLastPage = "最終行も/Pで始まる必要があります。";
 inline constexpr const char* kMsgTooManyPages = "ヘルプファイルの大きさは１００頁までです。";
+// Beyond what the original said: every end gets its reason.
+inline constexpr const char* kMsgUtf8Source = " UTF-8 のテキストを Shift-JIS に変換して使います。";
+// Followed by the line number and the character.
+inline constexpr const char* kMsgNoShiftJis = "Shift-JIS にない文字があります。 行 ";
+inline constexpr const char* kMsgNotUtf8 = "UTF-8 として読めないバイトがあります。 行 ";
+inline constexpr const char* kMsgBadWidth = "一行の文字数は 2～70 で指定して下さい。";
+inline constexpr const char* kMsgNotBuilt = "ヘルプファイルは作成しませんでした。";
+inline constexpr const char* kMsgTempRemoved = " HELPTEMP.$$$ を削除しました。";
 inline constexpr const char* kMsgDone = "正常にヘルプファイルを作成しました。";
 inline constexpr const char* kMsgAskDeleteTemp = "一時ファイル HELPTEMP.$$$ を削除しますか。(y/n) ";
 // Followed by the error number, the system's text for it and the file's name.

@@ -10,6 +10,7 @@
 #include "pagebind/messages.h"
 #include "pagebind/page_scan.h"
 #include "pagebind/rewrap.h"
+#include "pagebind/source_charset.h"
 #include "pagebind/source_text.h"
 
 namespace {
@@ -44,31 +45,59 @@ int ParseWidth(const std::string& line) {
   return value > kMaxRewrapWidth ? kMaxRewrapWidth + 1 : static_cast<int>(value);
 }
 
-enum RewrapOutcome { kRewrapNotNeeded, kRewrapDone, kRewrapEnd, kRewrapIoError };
-
-// Offers to cut the text's long lines into HELPTEMP.$$$. kRewrapEnd: the program
-// ends here (file not found, or the user declined).
-RewrapOutcome OfferRewrap(const std::string& textName, int* exitCode) {
-  std::string source;
+// The author's text, read once: Shift-JIS as it stands, UTF-8 converted with a
+// note. False when the program ends here, its reason said.
+bool ReadAuthorText(const std::string& textName, std::string& text, int* exitCode) {
   int error;
-  HostReadStatus read = ReadHostFile(textName, source, &error);
+  HostReadStatus read = ReadHostFile(textName, text, &error);
   if (read == kHostCannotOpen) {
     ConsoleLine(kMsgNotFoundForRewrap);
-    return kRewrapEnd;
+    return false;
   }
   if (read == kHostReadError) {
     *exitCode = ReportIoError(error, textName);
-    return kRewrapIoError;
+    return false;
   }
+  if (!IsUtf8Text(text)) return true;
+  ConsoleLine(kMsgUtf8Source);
+  std::string sjis;
+  Utf8Fault fault;
+  if (!Utf8ToShiftJis(text, sjis, fault)) {
+    char where[32];
+    if (fault.notUtf8)
+      std::snprintf(where, sizeof where, "%d (0x%02X)", fault.line, static_cast<unsigned char>(fault.character[0]));
+    else
+      std::snprintf(where, sizeof where, "%d: ", fault.line);
+    ConsoleText(fault.notUtf8 ? kMsgNotUtf8 : kMsgNoShiftJis);
+    ConsoleHostText(std::string(where) + (fault.notUtf8 ? "" : fault.character) + "\n");
+    ConsoleLine(kMsgNotBuilt);
+    return false;
+  }
+  text = sjis;
+  return true;
+}
+
+enum RewrapOutcome { kRewrapNotNeeded, kRewrapDone, kRewrapEnd, kRewrapIoError };
+
+// Offers to cut the text's long lines into HELPTEMP.$$$. kRewrapEnd: the program
+// ends here, its reason said (the user declined, or gave no usable width).
+RewrapOutcome OfferRewrap(const std::string& source, int* exitCode) {
   if (!HasOverlongLine(SplitSourceLines(source))) return kRewrapNotNeeded;
-  if (!AnsweredYes(kMsgAskRewrap)) return kRewrapEnd;
+  if (!AnsweredYes(kMsgAskRewrap)) {
+    ConsoleLine(kMsgNotBuilt);
+    return kRewrapEnd;
+  }
   ConsoleText(kMsgAskWidth);
   std::string answer;
   ConsoleReadLine(answer);
   int width = ParseWidth(answer);
-  if (width < kMinRewrapWidth || width > kMaxRewrapWidth) return kRewrapEnd;
+  // Wider than a help line, every cut piece would still be refused by the build.
+  if (width < kMinRewrapWidth || width > kMaxLineBytes) {
+    ConsoleLine(kMsgBadWidth);
+    return kRewrapEnd;
+  }
   ConsoleLine(kMsgRewrapping);
-  error = ReplaceHostFile(kRewrapFileName, RewrapText(source, width));
+  int error = ReplaceHostFile(kRewrapFileName, RewrapText(source, width));
   if (error != 0) {
     *exitCode = ReportIoError(error, kRewrapFileName);
     return kRewrapIoError;
@@ -91,16 +120,9 @@ void ReportScanFailure(PageScanStatus status) {
 }
 
 // Both passes over the text, then the help file. Returns the exit code.
-int BuildHelpFile(const std::string& textName, const std::string& helpName, bool* built) {
+int BuildHelpFile(const std::string& source, const std::string& helpName, bool* built) {
   *built = false;
-  std::string source;
   int error;
-  HostReadStatus read = ReadHostFile(textName, source, &error);
-  if (read == kHostCannotOpen) {
-    ConsoleLine(kMsgNotFoundForBuild);
-    return kExitDone;
-  }
-  if (read == kHostReadError) return ReportIoError(error, textName);
   std::vector<std::string> lines = SplitSourceLines(source);
   PageTable table;
   PageScanStatus status = ScanPages(lines, table);
@@ -146,13 +168,30 @@ int RunPagebind(const std::vector<std::string>& args) {
   ConsoleHostText(" " + textName + " --> " + helpName + "\n");
 
   int exitCode = kExitDone;
-  RewrapOutcome rewrap = OfferRewrap(textName, &exitCode);
+  std::string source;
+  if (!ReadAuthorText(textName, source, &exitCode)) return exitCode;
+  RewrapOutcome rewrap = OfferRewrap(source, &exitCode);
   if (rewrap == kRewrapEnd || rewrap == kRewrapIoError) return exitCode;
-  if (rewrap == kRewrapDone) textName = kRewrapFileName;
+  if (rewrap == kRewrapDone) {
+    // The build reads the rewrapped text back from the file it was written to.
+    textName = kRewrapFileName;
+    int error;
+    HostReadStatus read = ReadHostFile(textName, source, &error);
+    if (read == kHostCannotOpen) {
+      ConsoleLine(kMsgNotFoundForBuild);
+      return kExitDone;
+    }
+    if (read == kHostReadError) return ReportIoError(error, textName);
+  }
 
   bool built;
-  exitCode = BuildHelpFile(textName, helpName, &built);
-  if (!built) return exitCode;
+  exitCode = BuildHelpFile(source, helpName, &built);
+  if (!built) {
+    // A rewrapped text the build refused is of no use: it goes, and the author
+    // edits the source itself.
+    if (rewrap == kRewrapDone && DeleteHostFile(kRewrapFileName) == 0) ConsoleLine(kMsgTempRemoved);
+    return exitCode;
+  }
 
   if (rewrap == kRewrapDone && AnsweredYes(kMsgAskDeleteTemp)) {
     int error = DeleteHostFile(kRewrapFileName);

@@ -39,8 +39,8 @@ void StartCrossTabulation(const ScriptStamp& stamp) {
   SetCursorShape(0);
   if (key == 27) return;
   PutText(7, 13, RepeatChar(67, ' '));
-  // With no records the range is 0 to 0: there is nothing to read, and nothing
-  // must be written as if it had been tabulated.
+  // The records may have gone meanwhile (another program emptied the set); with
+  // none the range is 0 to 0 and nothing must be written as if tabulated.
   if (recordCount < 1) {
     ReportError(10, 'W', "");
     DosDeleteFile(Environment.tempPath);
@@ -68,7 +68,7 @@ void CrossTabulation() {
   LoadDesign();
   ScriptStamp stamp;
   // LoadDesign has said why when it empties the target.
-  if (!Environment.targetPath.empty() && CheckWorkDrive() && CrossSetup(stamp)) {
+  if (!Environment.targetPath.empty() && RecordsToTabulate() && CheckWorkDrive() && CrossSetup(stamp)) {
     PopPanel();
     StartCrossTabulation(stamp);
   }

@@ -32,13 +32,13 @@ void RunSimpleTabulation() {
   // LoadDesign has said why when it empties the target.
   if (Environment.targetPath.empty()) return;
   PutText(7, 5, "基礎的な単純集計を行います。");
-  if (!CheckWorkDrive()) return;
+  if (!RecordsToTabulate() || !CheckWorkDrive()) return;
   MethodSettings settings;
   ItemSelection selection;
   if (!ChooseMethod(settings) || !ChooseRange() || !ChooseOutput() || !ChooseItems(selection) || !ConfirmStart())
     return;
-  // With no records the range is 0 to 0: there is nothing to read, and nothing
-  // must be written as if it had been tabulated.
+  // The records may have gone meanwhile (another program emptied the set); with
+  // none the range is 0 to 0 and nothing must be written as if tabulated.
   if (recordCount < 1) {
     ReportError(10, 'W', "");
     return;

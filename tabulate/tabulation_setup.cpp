@@ -1,6 +1,7 @@
 #include "tabulate/tabulation_setup.h"
 
 #include "core/environment.h"
+#include "core/error_report.h"
 #include "core/record_store.h"
 #include "platform/dos_paths.h"
 #include "tabulate/number_rule.h"
@@ -22,6 +23,13 @@ void ClampRange(int32_t& start, int32_t& end, int32_t count) {
   if (start > count) start = count;
   if (end < start) end = start;
   if (end > count) end = count;
+}
+
+bool RecordsToTabulate() {
+  CountRecords();
+  if (recordCount >= 1) return true;
+  ReportError(10, 'W', "");
+  return false;
 }
 
 bool ChooseRange() {

@@ -17,6 +17,9 @@ inline bool OutputToCsv() { return outputTarget == 2 || outputTarget == 4; }
 inline bool OutputToText() { return outputTarget == 3 || outputTarget == 5; }
 inline bool OutputToFile() { return outputTarget >= 2 && outputTarget <= 5; }
 
+// Counts the records; with none, says so (message 10 for one second) and is
+// false: the set-up dialogue would lead to nothing.
+bool RecordsToTabulate();
 // Row 9: start and end ID; false on ESC.
 bool ChooseRange();
 // Row 11: the output target and, for a file target, the result path; false on ESC.

@@ -13,9 +13,11 @@
 #include "ui/kana_keyboard.h"
 #include "ui/kanji_dictionary.h"
 #include "ui/keys.h"
+#include "ui/panels.h"
 #include "ui/romaji_table.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -23,6 +25,11 @@ namespace {
 constexpr int kCommandWaitMs = 2000;
 // Cells of the bottom row the mode tag may cover (label and candidate count).
 constexpr int kTagWidth = 24;
+// The candidate list: from the third SPACE on, the candidates after the first two
+// stand in a window by the field, this many at a time, chosen by their digit.
+constexpr size_t kFirstListed = 2;
+constexpr size_t kListRows = 7;
+constexpr int kListWidestCandidate = 40;
 
 struct FrontEndState {
   int mode = 0;          // 1, 2, 3; 0 off
@@ -39,11 +46,18 @@ struct FrontEndState {
   // What is being typed and not yet in the field.
   Text run;      // decided kana (hiragana), waiting for conversion or commit
   Text romaji;   // letters not decided yet
+  Text letters;  // the keys of the run as typed: Latin letters are its last candidate
+  bool lettersKept = true;  // false once BS took back a kana (its letters are unknown)
   bool sawLower = false;          // the run has a lower-case letter (so a capital marks okurigana)
   size_t okuriAt = Text::npos;    // where the typist marked the okurigana to begin (byte of run)
   bool converting = false;
   std::vector<Text> candidates;
   size_t chosen = 0;
+  bool listed = false;   // the list is shown; chosen is the first of its page
+
+  // The list's window while it is on the screen.
+  bool listOpen = false;
+  int listX1 = 0, listY1 = 0, listX2 = 0, listY2 = 0;
 };
 
 FrontEndState fe;
@@ -79,11 +93,14 @@ bool Composing() { return fe.converts && (!fe.run.empty() || !fe.romaji.empty())
 void ClearComposition() {
   fe.run.clear();
   fe.romaji.clear();
+  fe.letters.clear();
+  fe.lettersKept = true;
   fe.sawLower = false;
   fe.okuriAt = Text::npos;
   fe.converting = false;
   fe.candidates.clear();
   fe.chosen = 0;
+  fe.listed = false;
 }
 
 // Everything open goes into the field: the chosen candidate, or the run with the
@@ -100,9 +117,11 @@ void StartConversion() {
   fe.run += RomajiFlush(fe.romaji);
   std::vector<Text> list = ConversionCandidates(fe.run, fe.okuriAt);
   // Words the dictionary does not know (names, loanwords) can still be taken in
-  // katakana or left as they were typed.
-  for (const Text& own : {ToKatakana(fe.run), fe.run})
-    if (std::find(list.begin(), list.end(), own) == list.end()) list.push_back(own);
+  // katakana or left as they were typed, in kana or in the letters of the keys.
+  std::vector<Text> own = {ToKatakana(fe.run), fe.run};
+  if (fe.lettersKept && !fe.letters.empty()) own.push_back(fe.letters);
+  for (const Text& c : own)
+    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
   fe.candidates = list;
   fe.chosen = 0;
   fe.converting = true;
@@ -112,6 +131,34 @@ void StepCandidate(int step) {
   size_t n = fe.candidates.size();
   if (n == 0) return;
   fe.chosen = step > 0 ? (fe.chosen + 1) % n : (fe.chosen + n - 1) % n;
+}
+
+// SPACE while a candidate is shown: the second candidate, then the list from the
+// third on, then its next page (after the last page its first again).
+void NextCandidates() {
+  const size_t n = fe.candidates.size();
+  if (fe.listed) {
+    fe.chosen += kListRows;
+    if (fe.chosen >= n) fe.chosen = kFirstListed;
+  } else if (fe.chosen == 0 || n <= kFirstListed) {
+    StepCandidate(1);
+  } else {
+    fe.listed = true;
+    fe.chosen = kFirstListed;
+  }
+}
+
+// ↑ and ↓ in the list turn its pages; above the first page the list closes on
+// the second candidate.
+void TurnListPage(int step) {
+  if (step > 0) {
+    NextCandidates();
+  } else if (fe.chosen >= kFirstListed + kListRows) {
+    fe.chosen -= kListRows;
+  } else {
+    fe.listed = false;
+    fe.chosen = kFirstListed - 1;
+  }
 }
 
 // Something decided by the romaji table or the kana keyboard.
@@ -126,7 +173,16 @@ void Decided(const Text& kana, Text& commit) {
 void TypeCharacter(const Text& c, Text& commit) {
   bool single = c.size() == 1;
   if (single && c[0] == ' ' && fe.converting) {
-    StepCandidate(1);
+    NextCandidates();
+    return;
+  }
+  // A digit of the list takes its candidate into the field.
+  if (single && fe.listed && c[0] >= '1' && c[0] < static_cast<char>('1' + kListRows)) {
+    size_t pick = fe.chosen + static_cast<size_t>(c[0] - '1');
+    if (pick < fe.candidates.size()) {
+      fe.chosen = pick;
+      CommitAll(commit);
+    }
     return;
   }
   if (fe.converting) CommitAll(commit);  // typing on takes the candidate shown
@@ -140,6 +196,7 @@ void TypeCharacter(const Text& c, Text& commit) {
     // As in SKK, a capital after lower-case letters says that the okurigana begin
     // with it ("kaKu": 書く before the nouns read かく). All capitals (caps lock)
     // mark nothing.
+    if (fe.converts) fe.letters += k;
     if (fe.converts && k >= 'a' && k <= 'z') fe.sawLower = true;
     if (fe.converts && k >= 'A' && k <= 'Z' && fe.sawLower && fe.okuriAt == Text::npos) {
       size_t decidedEnd = fe.run.size() + kana.size();
@@ -201,7 +258,11 @@ void DrawTag() {
   RestoreTag();
   Text label = kLabels[fe.mode];
   Text extra;
-  if (fe.converting)
+  if (fe.converting && fe.listed)
+    extra = " " + IntToText(static_cast<int64_t>(fe.chosen + 1), 0) + "-" +
+            IntToText(static_cast<int64_t>(std::min(fe.chosen + kListRows, fe.candidates.size())), 0) + "/" +
+            IntToText(static_cast<int64_t>(fe.candidates.size()), 0);
+  else if (fe.converting)
     extra = " " + IntToText(static_cast<int64_t>(fe.chosen + 1), 0) + "/" +
             IntToText(static_cast<int64_t>(fe.candidates.size()), 0);
   else if ((fe.mode == 1 || fe.mode == 2) && !fe.converts)
@@ -221,8 +282,67 @@ void DrawTag() {
   }
 }
 
+void CloseList() {
+  if (!fe.listOpen) return;
+  PopPanel();
+  RepaintPanels();
+  RestoreRect();
+  fe.listOpen = false;
+}
+
+// The window of the list: under the field when it fits above the bottom row, else
+// over it; from the column where the run stands, kept on the screen. Below, its
+// top line (the row above a window) is the row under the field; one row higher
+// it would underline the field.
+bool OpenList(int runColumn) {
+  const size_t listed = fe.candidates.size() - kFirstListed;
+  const int rows = static_cast<int>(std::min(kListRows, listed));
+  size_t widest = 1;
+  for (size_t i = kFirstListed; i < fe.candidates.size(); ++i) widest = std::max(widest, fe.candidates[i].size());
+  const int width = 2 + static_cast<int>(std::min<size_t>(widest, kListWidestCandidate));
+  int x1 = std::clamp(runColumn, 3, kScreenCols - width);
+  int y1 = fe.y + 2;
+  if (y1 + rows - 1 > screenRows - 1 && fe.y - rows - 1 >= 1) y1 = fe.y - rows;
+  if (!SaveRect(x1, y1, x1 + width - 1, y1 + rows - 1)) return false;
+  fe.listX1 = x1;
+  fe.listY1 = y1;
+  fe.listX2 = x1 + width - 1;
+  fe.listY2 = y1 + rows - 1;
+  OpenWindow(fe.listX1, fe.listY1, fe.listX2, fe.listY2, "", "", 1);
+  PushPanel(fe.listX1, fe.listY1, fe.listX2, fe.listY2);
+  fe.listOpen = true;
+  return true;
+}
+
+// The candidates of the list's page, each after its digit.
+void DrawList() {
+  const int width = fe.listX2 - fe.listX1 + 1;
+  for (int row = 0; row <= fe.listY2 - fe.listY1; ++row) {
+    const size_t i = fe.chosen + static_cast<size_t>(row);
+    Text line = i < fe.candidates.size() ? IntToText(row + 1, 0) + " " + fe.candidates[i] : Text();
+    line = CutText(line, static_cast<size_t>(width));
+    line.resize(static_cast<size_t>(width), ' ');
+    PutText(fe.listX1, fe.listY1 + row, line);
+  }
+}
+
+void ShowList(int runColumn) {
+  if (!fe.converting || !fe.listed) {
+    CloseList();
+    return;
+  }
+  // Without room on the save stack the list cannot be put away again: the
+  // candidates then go on one per SPACE in the field.
+  if (!fe.listOpen && !OpenList(runColumn)) {
+    fe.listed = false;
+    return;
+  }
+  DrawList();
+}
+
 int FieldDraw(int x, int y, int maxLen, const Text& text, int cursorPos) {
   RestoreFieldAttrs();
+  ShowList(x + cursorPos - 1);
   DrawTag();
   Text pending = fe.converting && fe.chosen < fe.candidates.size() ? fe.candidates[fe.chosen]
                                                                    : Form(fe.run) + fe.romaji;
@@ -263,6 +383,7 @@ bool FieldKey(int code, uint8_t ch, const Text& typed, Text& commit) {
     case 27:  // ESC: from a candidate back to the reading; else the run is dropped
       if (fe.converting) {
         fe.converting = false;
+        fe.listed = false;
         return true;
       }
       if (Composing()) {
@@ -273,13 +394,16 @@ bool FieldKey(int code, uint8_t ch, const Text& typed, Text& commit) {
     case 8:  // BS: from a candidate back to the reading; else takes back what was typed last
       if (fe.converting) {
         fe.converting = false;
+        fe.listed = false;
         return true;
       }
       if (!fe.romaji.empty()) {
         fe.romaji.pop_back();
+        if (!fe.letters.empty()) fe.letters.pop_back();
         return true;
       }
       if (!fe.run.empty()) {
+        fe.lettersKept = false;
         int len = static_cast<int>(fe.run.size());
         fe.run.resize(static_cast<size_t>(ByteClass(fe.run, len) == 2 ? len - 2 : len - 1));
         if (fe.okuriAt != Text::npos && fe.okuriAt >= fe.run.size()) fe.okuriAt = Text::npos;
@@ -288,6 +412,10 @@ bool FieldKey(int code, uint8_t ch, const Text& typed, Text& commit) {
       return false;
     case kKeyUp:
     case kKeyDown:
+      if (fe.converting && fe.listed) {
+        TurnListPage(code == kKeyUp ? -1 : 1);
+        return true;
+      }
       if (fe.converting) {
         StepCandidate(code == kKeyUp ? -1 : 1);
         return true;
@@ -301,6 +429,7 @@ bool FieldKey(int code, uint8_t ch, const Text& typed, Text& commit) {
 }
 
 void FieldClose() {
+  CloseList();
   RestoreFieldAttrs();
   RestoreTag();
   ClearComposition();

@@ -194,28 +194,59 @@ std::vector<Text> ConversionCandidates(const Text& reading, size_t okuriganaAt) 
   auto add = [&out](const Text& c) {
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
   };
-  // The okurigana of one split (the stem's candidates with the tail after them).
-  auto addSplit = [&](size_t at) {
-    if (at == 0 || at + 1 >= reading.size()) return;
-    uint16_t first = static_cast<uint16_t>((static_cast<uint8_t>(reading[at]) << 8) |
-                                           static_cast<uint8_t>(reading[at + 1]));
-    char letter = OkuriganaLetter(first);
-    Text tail = reading.substr(at);
-    if (letter == 0 || HasSmallKana(tail)) return;
+  // The first kana of an okurigana as SKK writes it, 0 when it cannot start one
+  // (a small kana in the tail: うきょう is the rest of a word, not okurigana).
+  auto okuriganaLetter = [&reading](size_t at) -> char {
+    if (at == 0 || at + 1 >= reading.size() || HasSmallKana(reading.substr(at))) return 0;
+    return OkuriganaLetter(static_cast<uint16_t>((static_cast<uint8_t>(reading[at]) << 8) |
+                                                 static_cast<uint8_t>(reading[at + 1])));
+  };
+  // The stem from..at with the okurigana from at on; what stands before the stem
+  // stays kana. False when the dictionary has no such stem.
+  auto addSplit = [&](size_t from, size_t at) {
+    char letter = okuriganaLetter(at);
+    if (letter == 0 || from >= at) return false;
     std::vector<Text> stems;
-    Collect(gOkurigana, reading.substr(0, at) + letter, stems);
-    for (const Text& s : stems) add(s + tail);
+    Collect(gOkurigana, reading.substr(from, at - from) + letter, stems);
+    for (const Text& s : stems) add(reading.substr(0, from) + s + reading.substr(at));
+    return !stems.empty();
   };
   if (!LoadDictionary()) return out;
   // Character boundaries of the reading.
   std::vector<size_t> starts;
   for (size_t i = 0; i < reading.size(); i += sjis::IsLead(static_cast<uint8_t>(reading[i])) ? 2 : 1)
     starts.push_back(i);
-  if (std::find(starts.begin(), starts.end(), okuriganaAt) != starts.end()) addSplit(okuriganaAt);
-  for (const Text& c : LookupReading(reading)) add(c);
-  // Okurigana of one to four kana after a stem of at least one.
   const size_t chars = starts.size();
-  for (size_t stem = chars - 1; chars >= 2 && stem >= 1 && stem + 4 >= chars; --stem) addSplit(starts[stem]);
+  // The okurigana the typist marked: the longest stem that ends at the mark. Kana
+  // typed before the word (a particle after the word committed before) stay kana.
+  if (okuriganaAt != 0 && std::find(starts.begin(), starts.end(), okuriganaAt) != starts.end())
+    for (size_t from : starts)
+      if (from >= okuriganaAt || addSplit(from, okuriganaAt)) break;
+  // One word the dictionary knows as it stands: the whole reading, else its longest
+  // tail (は + がっこう: the particle stays kana) or its longest head (がっこう + に),
+  // whichever holds more of the reading; on a tie the tail comes first.
+  size_t tail = chars, head = 0;  // the tail from starts[tail], the head up to starts[head]
+  std::vector<Text> tailWords, headWords;
+  for (size_t k = 0; k < chars && tailWords.empty(); ++k)
+    if (!(tailWords = LookupReading(reading.substr(starts[k]))).empty()) tail = k;
+  for (size_t k = chars - 1; tail > 0 && k >= 1 && headWords.empty(); --k)
+    if (!(headWords = LookupReading(reading.substr(0, starts[k]))).empty()) head = k;
+  const size_t tailChars = chars - tail;
+  auto addTail = [&] {
+    for (const Text& w : tailWords) add(reading.substr(0, tail < chars ? starts[tail] : 0) + w);
+  };
+  auto addHead = [&] {
+    for (const Text& w : headWords) add(w + reading.substr(starts[head]));
+  };
+  if (tailChars >= head) {
+    addTail();
+    if (head == tailChars) addHead();
+  } else {
+    addHead();
+  }
+  // Okurigana of one to four kana after a stem of at least one, over the whole
+  // reading: verbs typed without the mark (かいた: 書 + いた from the entry かi).
+  for (size_t stem = chars - 1; chars >= 2 && stem >= 1 && stem + 4 >= chars; --stem) addSplit(0, starts[stem]);
   return out;
 }
 

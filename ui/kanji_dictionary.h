@@ -23,11 +23,17 @@ bool DictionaryFilesPresent();
 // The candidates of a reading (Shift-JIS hiragana) exactly as the dictionary has
 // them: okuri-nasi entries, annotations removed, duplicates dropped.
 std::vector<Text> LookupReading(const Text& reading);
-// Everything the reading may be converted to: the whole reading's candidates,
-// then the readings that end in okurigana (かいた: 書 + いた from the entry かi),
-// longest stem first. okuriganaAt: where the typist marked the okurigana to
-// begin (a byte offset of the reading, as SKK's capital letter does); that
-// split's candidates come first. Text::npos: no mark.
+// Everything the reading may be converted to, each as the whole text that takes
+// the reading's place. okuriganaAt: where the typist marked the okurigana to begin
+// (a byte offset of the reading, as SKK's capital letter does; Text::npos: no
+// mark). In this order:
+// - with a mark, the longest stem that ends there with its okurigana (にいく with
+//   the mark at く: に + 行く); what stands before the stem stays kana;
+// - one word as the dictionary has it: the whole reading, else its longest tail
+//   (は + 学校: a particle typed before the word stays kana) or its longest head
+//   (学校 + に), whichever covers more of the reading;
+// - the readings that end in okurigana without a mark (かいた: 書 + いた from the
+//   entry かi), longest stem first.
 std::vector<Text> ConversionCandidates(const Text& reading, size_t okuriganaAt = Text::npos);
 
 // One EUC-JP text in Shift-JIS; false (and the text as far as it went) when a

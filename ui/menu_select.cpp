@@ -15,12 +15,17 @@ const Text kAlwaysExit = Text("\0\x0D\xFF\0\x1B\xFF", 6);
 
 bool IsSeparator(const Text& item) { return !item.empty() && (item[0] == 0 || item[0] == '*' || item[0] == '-'); }
 
-// The text an item shows in its cell.
-Text CellText(const Text& item, int cellWidth) {
+// The text an item shows, before its cell cuts or pads it.
+Text ShownText(const Text& item) {
   Text t = !item.empty() && item[0] == 0 ? item.substr(1) : item;
   char c = t.empty() ? 0 : t[0];
   if (c != ' ' && c != '#' && c != '(' && c != '*') t = " " + t;
-  t = CutText(t, static_cast<size_t>(cellWidth));
+  return t;
+}
+
+// The text an item shows in its cell.
+Text CellText(const Text& item, int cellWidth) {
+  Text t = CutText(ShownText(item), static_cast<size_t>(cellWidth));
   t.resize(static_cast<size_t>(cellWidth), ' ');
   return t;
 }
@@ -44,6 +49,8 @@ struct Menu {
 };
 
 }  // namespace
+
+int MenuItemWidth(const Text& item) { return static_cast<int>(ShownText(item).size()); }
 
 bool KeyTextIn(const Text& keyText, const Text& list) {
   if (keyText.size() < 2) return false;

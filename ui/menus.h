@@ -18,6 +18,9 @@ constexpr char kMenuRestore = '\xFE';
 // after it stay waiting for the step the choice leads to.
 void MenuSelect(int x, int y, int width, int height, const MenuItems& items, int columns, const Text& title,
                 const Text& keyLine, int& top, int& cur, const Text& exitKeys, Text& options);
+// The cells an item takes in a menu: its text and the leading space most items
+// are shown after.
+int MenuItemWidth(const Text& item);
 void ListSelect(int x, int y, const Text& choices, int& cur, const Text& exitKeys, Text& result);
 
 // mode 'K' wait for a key (returned in mode), 'W' one second, 'R' leave standing.
@@ -26,6 +29,11 @@ inline char AskKey(const Text& message) {
   char mode = 'K';
   AskKey(message, mode);
   return mode;
+}
+// The message box for one second (mode 'W'): a notice that waits for no key.
+inline void ShowBriefly(const Text& message) {
+  char mode = 'W';
+  AskKey(message, mode);
 }
 inline bool AskYes(const Text& message) {
   char k = AskKey(message);

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer_sink.h"
 #include "platform/sjis.h"
+#include "ui/menus.h"
 #include "ui/program_paths.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
@@ -83,6 +84,8 @@ bool SinkName(PrinterSinkName& name) {
 
 bool GiveUp() {
   gGivenUp = true;
+  // The printout ends here without anything else on the screen to say so.
+  ShowBriefly("印刷を中止しました。");
   return false;
 }
 

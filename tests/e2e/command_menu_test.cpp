@@ -65,9 +65,26 @@ TEST_F(CommandMenuRun, WithoutSettingsOnlyTheInterpreter) {
 TEST_F(CommandMenuRun, InteractiveShellShowsTheHintAndComesBack) {
   // The shell reads "exit" from its standard input, which a run gets from /dev/null.
   TavroRun r = Run("DO<DUMP><ESC>y", {}, {{"SHELL", "/bin/sh"}});
-  EXPECT_NE(r.stdoutText.find(U8(u8"Type EXIT(f･10) to return")), std::string::npos);
+  // No key of a terminal types the word: the hint promises none.
+  EXPECT_NE(r.stdoutText.find(U8(u8"EXIT で tavro に戻ります")), std::string::npos) << r.stdoutText;
+  EXPECT_EQ(r.stdoutText.find(U8(u8"f･10")), std::string::npos);
   ASSERT_GE(r.screens.size(), 1u);
   EXPECT_TRUE(r.ScreenHas(0, U8(u8" メインメニュー ")));
+}
+
+TEST_F(CommandMenuRun, AShellThatCannotBeStartedIsSaid) {
+  Settings(kMenu);
+  // The interactive interpreter and a command run through it: both need $SHELL.
+  for (const char* keys : {"DO<DUMP><ESC>y", "DA<DUMP><ESC>y"}) {
+    SCOPED_TRACE(keys);
+    TavroRun r = Run(keys, {}, {{"SHELL", "/nonexistent/shell"}, {"TAVRO_DUMP_BEEPS", "1"}});
+    EXPECT_EQ(r.exitCode, 0);
+    // The start-up's message first (no target), then this one, then the <DUMP>.
+    ASSERT_GE(r.screens.size(), 3u);
+    EXPECT_TRUE(r.ScreenHas(1, U8(u8"コマンドインタプリタ /nonexistent/shell (SHELL) を起動できません。")));
+    EXPECT_TRUE(r.ScreenHas(2, U8(u8" メインメニュー ")));
+    EXPECT_FALSE(Exists("work/OUT1.TXT"));
+  }
 }
 
 TEST_F(CommandMenuRun, UsageScreen) {

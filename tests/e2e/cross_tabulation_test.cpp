@@ -178,6 +178,15 @@ void CrossRun::ExpectResults(const Sets& sets, const std::vector<Block>& blocks)
 // One raw item: the distinct values sorted as text, the empty value as blanks
 // as wide as the longest value; an item whose values are all empty has an
 // empty key. A double quote in a key is doubled in the CSV file.
+// Without records the run says so at once, before the sets are asked for.
+TEST_F(CrossRun, AnEmptyDataSetIsSaidBeforeTheSetUp) {
+  WriteSurvey(2, {});
+  TavroRun r = Run("C<DUMP><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_TRUE(r.ScreenHas(0, U8(u8"データファイルが空っぽです。")));
+  EXPECT_TRUE(r.ScreenHas(1, U8(u8" メインメニュー ")));
+}
+
 TEST_F(CrossRun, OneRawItem) {
   // "|" between the items, so that a value may hold a comma.
   WriteSurvey(3, {{"b", "", "q\"x,y"}, {"a", "", "q"}, {"", "", "q"}, {"ab", "", ""}, {"a", "", "q"}}, "|");

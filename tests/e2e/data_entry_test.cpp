@@ -238,11 +238,17 @@ TEST_F(DataEntryRun, ASeparatorIsRefusedAndTheOldAnswerStays) {
 
 TEST_F(DataEntryRun, AllowedCharactersHoldTheCursorOnce) {
   Design({{"NAME", RuleLine()}, {"AGE", RuleLine(' ', 'N', "0123456789")}, {"Q3", RuleLine()}});
-  // 12a: the beep and the same item; RETURN again without a change moves on.
-  TavroRun r = Run("1A<ENTER>12a<ENTER>Z<DUMP><BS><ENTER>C<ENTER><ESC><ESC>y");
+  // 12a: the beep, the reason on the bottom row and the same item; RETURN again
+  // without a change moves on, and the row is the status line again.
+  TavroRun r = Run("1A<ENTER>12a<ENTER>Z<DUMP><BS><ENTER><DUMP>C<ENTER><ESC><ESC>y");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ItemRow(r, 0, 2), U8(u8"    2] AGE･･ Z12a"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 25)), std::string(25, ' ') + U8(u8"a は使えない文字です。使える文字: 0123456789"));
+  EXPECT_EQ(r.Row(1, 25).substr(0, 12), "    --------");
   EXPECT_EQ(Answers(), "A,12a,C,*****\r\n");
+  // A blank is named, as it cannot be seen.
+  r = Run("1<F1><DOWN>1 2<ENTER><DUMP><ESC><ESC>y");
+  EXPECT_EQ(RightTrimmed(r.Row(0, 25)), std::string(25, ' ') + U8(u8"空白 は使えない文字です。使える文字: 0123456789"));
 }
 
 TEST_F(DataEntryRun, ConditionalJumpsOnReturnOnly) {

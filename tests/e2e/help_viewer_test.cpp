@@ -118,7 +118,7 @@ TEST_F(HelpViewerRun, RollUpOnTheLastPageAndBsOnTheFirstLeaveThePageAsItIs) {
 
 TEST_F(HelpViewerRun, MenuChoicesOpenTheirPageAndChoicesWithoutANumberClose) {
   std::vector<Page> pages = {{"/MENU", "目次", "A)十二頁へ          /12", "B)閉じる", "C)六頁ではない      /6  ",
-                              "D)三頁へ            /3", "E)範囲外の頁        /40"}};
+                              "D)三頁へ            /3", "E)範囲外の頁        /40", "F)一番長い選択肢の頁へ /2"}};
   for (int k = 2; k <= 12; ++k) pages.push_back({"page " + std::to_string(k)});
   MakeHelp("prog/TAVRO.HLP", pages);
   TavroRun r = Run(
@@ -126,11 +126,13 @@ TEST_F(HelpViewerRun, MenuChoicesOpenTheirPageAndChoicesWithoutANumberClose) {
       "<BS><ROLLUP><DUMP><BS>B<DUMP>"                                 // R.UP leaves the menu for 2
       "<HELP>C<DUMP><HELP>E<DUMP><ESC><HELP><ESC><DUMP><ESC>y");
   ASSERT_EQ(r.screens.size(), 9u);
-  // The menu: as wide as its longest choice, centred in the window, one row down.
+  // The menu: as wide as its longest choice with the blank before it, so that
+  // choice shows whole; centred in the window, one row down.
   EXPECT_EQ(RightTrimmed(r.Row(0, 4)), kTitleRow + "Page   1 / 12");
-  EXPECT_EQ(RightTrimmed(r.Row(0, 6)), std::string(27, ' ') + U8(u8"目次"));
-  EXPECT_EQ(RightTrimmed(r.Row(0, 7)), std::string(28, ' ') + U8(u8"A)十二頁へ          /12"));
-  EXPECT_EQ(RightTrimmed(r.Row(0, 10)), std::string(28, ' ') + U8(u8"D)三頁へ            /3"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 6)), std::string(26, ' ') + U8(u8"目次"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 7)), std::string(27, ' ') + U8(u8"A)十二頁へ          /12"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 10)), std::string(27, ' ') + U8(u8"D)三頁へ            /3"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 12)), std::string(27, ' ') + U8(u8"F)一番長い選択肢の頁へ /2"));
   EXPECT_EQ(RightTrimmed(r.Row(1, 4)), kTitleRow + "Page  12 / 12");
   EXPECT_EQ(RightTrimmed(r.Row(1, 5)), TextRow("page 12"));
   EXPECT_EQ(RightTrimmed(r.Row(1, 7)), "");  // nothing left of the menu

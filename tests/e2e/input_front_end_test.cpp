@@ -27,9 +27,9 @@ TEST_F(FrontEndEntryRun, EachItemTypesInTheKindItsRuleAsks) {
   // While a field with an input kind is open, its label stands at the bottom left.
   EXPECT_EQ(RightTrimmed(r.Row(0, 3)), U8(u8"    1] Name･ ﾔﾏﾀﾞ"));
   EXPECT_EQ(Tag(r, 0).rfind(U8(u8"ﾛｰﾏ>ｶﾅ "), 0), 0u) << Tag(r, 0);
-  // The candidate stands in the field, with its number among the three offered.
+  // The candidate stands in the field, with its number among the four offered.
   EXPECT_EQ(RightTrimmed(r.Row(1, 4)), U8(u8"    2] City･ 東京"));
-  EXPECT_EQ(Tag(r, 1).rfind(U8(u8"ﾛｰﾏ漢字 1/3 "), 0), 0u) << Tag(r, 1);
+  EXPECT_EQ(Tag(r, 1).rfind(U8(u8"ﾛｰﾏ漢字 1/4 "), 0), 0u) << Tag(r, 1);
   // A normal item: plain ASCII, and the status line as the entry screen has it.
   EXPECT_EQ(RightTrimmed(r.Row(2, 5)), U8(u8"    3] Code･ abc"));
   EXPECT_EQ(r.Row(2, 25).substr(0, 12), "    --------");

@@ -192,9 +192,12 @@ TEST_F(NewDesignRun, TrialInputAppliesTheRulesAndWritesNothing) {
   // "1" sent the cursor from item 1 to item 3.
   EXPECT_EQ(RightTrimmed(r.Row(0, 8)), U8(u8"    1] Q1･ 1"));
   EXPECT_EQ(RightTrimmed(r.Row(0, 10)), U8(u8"    3] Q3･ x"));
-  // "a" is not allowed in item 2: the value stays, the cursor too; RETURN again passes.
+  // "a" is not allowed in item 2: the value stays, the cursor too, the reason
+  // stands on the bottom row; RETURN again passes and takes the reason away.
   EXPECT_EQ(RightTrimmed(r.Row(1, 9)), U8(u8"    2] Q2･ a"));
+  EXPECT_EQ(RightTrimmed(r.Row(1, 25)), std::string(25, ' ') + U8(u8"a は使えない文字です。使える文字: 0123456789"));
   EXPECT_EQ(RightTrimmed(r.Row(2, 10)), U8(u8"    3] Q3･ x"));
+  EXPECT_EQ(r.Row(2, 25).find(U8(u8"使えない文字")), std::string::npos);
   // "51" does not jump: RETURN goes on to item 2.
   EXPECT_EQ(RightTrimmed(r.Row(4, 8)), U8(u8"    1] Q1･ 51"));
   EXPECT_EQ(RightTrimmed(r.Row(4, 9)), U8(u8"    2] Q2･ za"));

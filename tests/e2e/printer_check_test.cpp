@@ -67,6 +67,21 @@ TEST_F(PrinterRun, BlockedCommandShowsTheNoticeUntilEsc) {
   EXPECT_FALSE(Exists("prog/PRINTER.OUT"));
 }
 
+// ESC at the check gives the printout up, and the screen says so.
+TEST_F(PrinterRun, EscAtTheCheckIsSaid) {
+  WriteSurvey();
+  UsePrinter("|sleep 30");
+  TavroRun r = Run(MeanToPrinter("<ESC><DUMP><ESC>y"), {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  EXPECT_EQ(r.exitCode, 0);
+  size_t said = 0;
+  while (said < r.screens.size() && !r.ScreenHas(said, U8(u8"印刷を中止しました。"))) ++said;
+  ASSERT_LT(said, r.screens.size());
+  EXPECT_TRUE(r.ScreenHas(said, U8(u8"プリンターチェック")));
+  // The <DUMP> after ESC: the run has ended, the main menu is back.
+  ASSERT_LT(said + 1, r.screens.size());
+  EXPECT_TRUE(r.ScreenHas(said + 1, U8(u8" メインメニュー ")));
+}
+
 // The same run with a sink that stays unopenable: a folder that is not there.
 TEST_F(PrinterRun, SinkThatCannotBeOpenedIsAPrinterNotReady) {
   WriteSurvey();

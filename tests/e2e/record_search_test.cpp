@@ -62,15 +62,21 @@ TEST_F(RecordSearchRun, TheDialogShowsItsFieldsAndTheFoundItemGetsTheCursor) {
 TEST_F(RecordSearchRun, ChecksSendTheCursorToTheWrongFieldAndEscSearchesNothing) {
   // Item 0 and start 99 entered, then SHIFT+RETURN: back to the item (typed 2), to
   // the empty text (typed 10), to the start (typed 3): contains 10 from 3 is 10.5.
+  // Each refusal says why on the bottom row until the field is left.
   TavroRun r = Run(
-      "1<F6><BS>0<ENTER><ENTER><BS>99<ENTER><S-ENTER>"
-      "<BS>2<S-ENTER>10<S-ENTER><BS><BS>3<S-ENTER><DUMP>"
+      "1<F6><BS>0<ENTER><ENTER><BS>99<ENTER><S-ENTER><DUMP>"
+      "<BS>2<S-ENTER><DUMP>10<S-ENTER><DUMP><BS><BS>3<S-ENTER><DUMP>"
       "<F6><BS>1<ENTER><ESC><DUMP><ESC><ESC>y");
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_GE(r.screens.size(), 2u);
-  EXPECT_EQ(ShownId(r, 0), 4);
-  EXPECT_EQ(ShownId(r, 1), 4);
-  EXPECT_FALSE(r.ScreenHas(1, U8(u8" データ検索 ")));
+  ASSERT_GE(r.screens.size(), 5u);
+  const std::string note(25, ' ');
+  EXPECT_EQ(RightTrimmed(r.Row(0, 25)), note + U8(u8"項目番号は 1～2 で指定して下さい。"));
+  EXPECT_EQ(RightTrimmed(r.Row(1, 25)), note + U8(u8"検索データを入れて下さい。"));
+  EXPECT_EQ(RightTrimmed(r.Row(2, 25)), note + U8(u8"検索開始ＩＤは 1～7 で指定して下さい。"));
+  EXPECT_EQ(ShownId(r, 3), 4);
+  EXPECT_EQ(r.Row(3, 25).substr(0, 12), "    --------");
+  EXPECT_EQ(ShownId(r, 4), 4);
+  EXPECT_FALSE(r.ScreenHas(4, U8(u8" データ検索 ")));
 }
 
 TEST_F(RecordSearchRun, NotFoundShowsItsMessageAgainOnTheLastRecordDoesNot) {

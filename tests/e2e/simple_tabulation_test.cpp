@@ -260,6 +260,17 @@ TEST_F(SimpleTabulationRun, RunsThatWriteNothing) {
   EXPECT_FALSE(Exists("work/RESULT.TXT"));
 }
 
+// Without records the run says so at once, before a single question.
+TEST_F(SimpleTabulationRun, AnEmptyDataSetIsSaidBeforeTheDialogue) {
+  WriteSurvey(kNames, {});
+  TavroRun r = Run("S<DUMP><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_TRUE(r.ScreenHas(0, U8(u8"データファイルが空っぽです。")));
+  EXPECT_FALSE(r.ScreenHas(0, U8(u8"集計方法")));
+  EXPECT_TRUE(r.ScreenHas(1, U8(u8" メインメニュー ")));
+  EXPECT_FALSE(Exists("work/RESULT.TXT"));
+}
+
 // Item lists too long for the rows below "集計項目" end with " & more"; ESC in
 // the item window ends the run.
 TEST_F(SimpleTabulationRun, LongItemListEndsWithMore) {

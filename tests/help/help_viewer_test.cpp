@@ -142,6 +142,19 @@ TEST_F(HelpViewerTest, EverythingUnderTheViewerComesBackWhenItCloses) {
   }
 }
 
+// The counter on the title row of a viewer opened over a framed window: the
+// window's side line crosses the row, but not between the counter's words.
+TEST_F(HelpViewerTest, TheTitleRowShowsTheCounterClean) {
+  OpenWindow(30, 2, 43, 10, "", "", 1);  // its right side: column 44, rows 2 to 10
+  OpenWindow(5, 5, 76, 22, " title ", "", 1);
+  ASSERT_NE(AttrAt(44, 4) & kAttrVLine, 0);  // the top line keeps the side line
+  ShowOnTitleRow(4, "Page  12 / 88        ");
+  EXPECT_EQ(Row(4).substr(33, 13), "Page  12 / 88");
+  for (int col = 34; col <= 54; ++col) EXPECT_EQ(AttrAt(col, 4) & kAttrVLine, 0) << col;
+  EXPECT_EQ(AttrAt(44, 4), AttrAt(43, 4));  // the plain top line
+  EXPECT_NE(AttrAt(44, 3) & kAttrVLine, 0);  // above the row the side line stands
+}
+
 TEST_F(HelpViewerTest, DoesNotOpenWithoutAFileAPageOrMemory) {
   struct Case {
     const char* name;

@@ -96,6 +96,45 @@ TEST_F(MaintenanceMessages, ImportRefusals) {
   EXPECT_FALSE(Has("SAMPLE.$$A") || Has("SAMPLE.$$P"));
 }
 
+// A range that holds no record ends the exchange jobs with a word, not in silence.
+TEST_F(MaintenanceMessages, RangesWithoutRecordsAreSaid) {
+  Put("SAMPLE.CSV", "x\r\n");
+  const std::string range = U8(u8"範囲は 1～2 の中で、開始ＩＤ ≦ 終了ＩＤ として下さい。");
+  const std::string importRange = U8(u8"開始ＩＤ は 1 以上、終了ＩＤ は 開始ＩＤ 以上にして下さい。");
+  struct Case {
+    const char* name;
+    bool import;
+    std::string keys;  // after the path, which stays as proposed
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"export from 0", false, "<BS>0<ENTER><ENTER>", range},
+      {"export reversed", false, "<BS>2<ENTER><BS>1<ENTER>", range},
+      {"export beyond the last record", false, "<ENTER><BS>3<ENTER>", range},
+      {"import from 0", true, "<BS>0<ENTER><ENTER>", importRange},
+      {"import reversed", true, "<BS>2<ENTER><BS>1<ENTER>", importRange},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    // The CSV file exists: the export asks before it is overwritten.
+    Keys(std::string("<ENTER>") + (c.import ? "" : "y") + c.keys);
+    if (c.import)
+      ImportCsv(flags);
+    else
+      ExportCsv(flags);
+    EXPECT_EQ(Message(), c.message) << c.name;
+    EXPECT_TRUE(SetUnchanged()) << c.name;
+    EXPECT_EQ(Get("SAMPLE.CSV"), "x\r\n") << c.name;
+  }
+  // No records at all: the data file is empty.
+  messages.clear();
+  Put("SAMPLE.ANS", "");
+  Put("SAMPLE.PTR", "");
+  Keys("<ENTER>y<ENTER><ENTER>");
+  ExportCsv(flags);
+  EXPECT_EQ(Message(), U8(u8"データファイルが空っぽです。"));
+}
+
 TEST_F(MaintenanceMessages, RestoreRefusals) {
   Keys("X.BAK<ENTER>");
   RestoreFileSet();

@@ -100,6 +100,17 @@ TEST_F(SplitDialogue, ADiskInTheTargetsFolderCannotTakeTheTargetsName) {
   EXPECT_TRUE(TargetUnchanged());
 }
 
+TEST_F(SplitDialogue, ADiskNameNoDiskCanHoldIsSaidAndAskedAgain) {
+  // A blank inside, a "*", nothing at all; then ESC at the name.
+  const std::string clear = "<DEL><BS><BS><BS><BS><BS><BS><BS>";
+  Keys("B" + clear + "A B<ENTER>" + clear + "A*<ENTER>" + clear + "<ENTER><ESC>");
+  DistributeDisks();
+  const std::string refused = U8(u8"ファイル名に使えない文字が含まれています");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{refused, refused, U8(u8"ファイル名を入力してください")}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/disk"));
+  EXPECT_TRUE(TargetUnchanged());
+}
+
 TEST_F(SplitDialogue, ADesignThatCannotBeSavedOnTheDiskEndsTheDistribution) {
   std::filesystem::create_directories(dir + "/disk/SURVE001.DSN");
   Keys("B<ENTER><ENTER><ENTER>");
@@ -153,7 +164,8 @@ TEST_F(MergeDialogue, AMergedDiskHasNothingLeftToMerge) {
   messages.clear();
   Keys("B<ENTER><ENTER>");
   MergeDisks();
-  EXPECT_EQ(Texts(), (std::vector<std::string>{U8(u8"ファイル B:\\SURVE001.ANS がみつかりません。")}));
+  // The disk's records are kept as .BKQ and .BKS: it says so rather than "not found".
+  EXPECT_EQ(Texts(), (std::vector<std::string>{U8(u8"ファイル B:\\SURVE001.DSN のデータは統合済みです。")}));
   EXPECT_EQ(Get("SURVEY.ANS"), merged);
 }
 

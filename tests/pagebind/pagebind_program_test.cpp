@@ -22,6 +22,10 @@ const std::string kAskWidth = Utf8(u8" 一行何文字にしますか？ ");
 const std::string kRewrapping = Utf8(u8" HELPTEMP.$$$ に調整中。ただし、禁則処理はしません。\n");
 const std::string kAskDelete = Utf8(u8"一時ファイル HELPTEMP.$$$ を削除しますか。(y/n) ");
 const std::string kBadName = "  Bad file name\n";
+const std::string kNotBuilt = Utf8(u8"ヘルプファイルは作成しませんでした。\n");
+const std::string kBadWidth = Utf8(u8"一行の文字数は 2～70 で指定して下さい。\n");
+const std::string kTempRemoved = Utf8(u8" HELPTEMP.$$$ を削除しました。\n");
+const std::string kUtf8Note = Utf8(u8" UTF-8 のテキストを Shift-JIS に変換して使います。\n");
 
 // Our own copy of the note that heads every help file (Shift-JIS after compiling).
 const char* const kNote[30] = {
@@ -138,14 +142,18 @@ TEST(PagebindProgram, RefusesBrokenTextsWithoutTouchingTheHelpFile) {
       {"a page of 101 lines", lines101, "",
        Utf8(u8"１頁の大きさは１００行までです。\nなお、頁の終わりは/Pで始まる行で指定して下さい。\n"), untouched},
       {"101 pages", pages101, "", Utf8(u8"ヘルプファイルの大きさは１００頁までです。\n"), untouched},
-      {"71 bytes, rewrap declined", long71, "n\n", kAskRewrap + "n\n", untouched},
-      {"71 bytes, no answer at all", long71, "", kAskRewrap + "\n", untouched},
-      {"width below 2", long71, "y\n1\n", kAskRewrap + "y\n" + kAskWidth, untouched},
-      {"width not a number", long71, "Y\nsixty\n", kAskRewrap + "Y\n" + kAskWidth, untouched},
-      {"width 255", long71, "y\n255\n", kAskRewrap + "y\n" + kAskWidth, untouched},
-      {"rewrapped wider than 70", std::string(100, 'x') + "\r\n/P\r\n", "y\n80\n",
-       kAskRewrap + "y\n" + kAskWidth + kRewrapping + Utf8(u8"１行は 70ｹﾀまでで改行が必要です。\n"),
-       {"HELPTEMP.$$$", "OUT.HLP", "SRC.TXT"}},
+      {"71 bytes, rewrap declined", long71, "n\n", kAskRewrap + "n\n" + kNotBuilt, untouched},
+      {"71 bytes, no answer at all", long71, "", kAskRewrap + "\n" + kNotBuilt, untouched},
+      {"width 1", long71, "y\n1\n", kAskRewrap + "y\n" + kAskWidth + kBadWidth, untouched},
+      {"width not a number", long71, "Y\nsixty\n", kAskRewrap + "Y\n" + kAskWidth + kBadWidth, untouched},
+      {"no width at all", long71, "y\n", kAskRewrap + "y\n" + kAskWidth + kBadWidth, untouched},
+      // Wider than a help line, the pieces would be refused by the build.
+      {"width 71", long71, "y\n71\n", kAskRewrap + "y\n" + kAskWidth + kBadWidth, untouched},
+      {"width 300", long71, "y\n300\n", kAskRewrap + "y\n" + kAskWidth + kBadWidth, untouched},
+      // The build refuses the rewrapped text: the temporary file it was put in goes.
+      {"rewrapped, still no /P", std::string(100, 'x') + "\r\n", "y\n60\n",
+       kAskRewrap + "y\n" + kAskWidth + kRewrapping + Utf8(u8"頁の終わりに/Pで始まる行が必要です。\n") + kTempRemoved,
+       untouched},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +201,63 @@ TEST(PagebindProgram, RewrapsIntoTheTemporaryFileAndAsksToDeleteIt) {
     ASSERT_EQ(help.size(), 1920u + 240u);
     EXPECT_EQ(help.substr(1920), rewrapped.substr(0, rewrapped.size() - 2) + Ats(74) + "\r\n");
     EXPECT_EQ(ReadBytes(dir.File("SRC.TXT")), std::string(150, 'x') + "\r\nnext\r\n/P\r\n");
+  }
+}
+
+// A UTF-8 text (with or without the byte order mark) builds the help file its
+// Shift-JIS form builds; the line limit counts the Shift-JIS bytes.
+TEST(PagebindProgram, ConvertsAUtf8TextToShiftJis) {
+  // 35 kanji: 105 bytes of UTF-8, 70 of Shift-JIS. 〜 and − as input methods type them.
+  std::string kanji35Sjis, kanji35Utf8;
+  for (int i = 0; i < 35; ++i) {
+    kanji35Sjis += "漢";
+    kanji35Utf8 += Utf8(u8"漢");
+  }
+  ScratchDir expectedDir;
+  WriteBytes(expectedDir.File("SRC.TXT"), CrLfLines({"/MENU", "目次", kanji35Sjis, "\x81\x60 \x81\x7C", "/P"}));
+  PagebindRun plain = RunPagebindProgram(expectedDir.path, {"SRC.TXT", "OUT.HLP"}, "");
+  // A Shift-JIS text passes unconverted: no note.
+  EXPECT_EQ(plain.output, kBanner + " SRC.TXT --> OUT.HLP\n" + kDone);
+  const std::string expected = ReadBytes(expectedDir.File("OUT.HLP"));
+  const std::string utf8 = CrLfLines({"/MENU", Utf8(u8"目次"), kanji35Utf8, Utf8(u8"\u301C \u2212"), "/P"});
+  for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(prefix.empty() ? "without the mark" : "with the mark");
+    ScratchDir dir;
+    WriteBytes(dir.File("SRC.TXT"), prefix + utf8);
+    PagebindRun run = RunPagebindProgram(dir.path, {"SRC.TXT", "OUT.HLP"}, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, kBanner + " SRC.TXT --> OUT.HLP\n" + kUtf8Note + kDone);
+    EXPECT_EQ(ReadBytes(dir.File("OUT.HLP")), expected);
+  }
+  // A long UTF-8 line is rewrapped in its Shift-JIS form: 40 kanji at 60 bytes.
+  ScratchDir dir;
+  WriteBytes(dir.File("SRC.TXT"), CrLfLines({kanji35Utf8 + Utf8(u8"漢漢漢漢漢"), "/P"}));
+  PagebindRun run = RunPagebindProgram(dir.path, {"SRC.TXT", "OUT.HLP"}, "y\n60\nn\n");
+  EXPECT_EQ(run.output, kBanner + " SRC.TXT --> OUT.HLP\n" + kUtf8Note + kAskRewrap + "y\n" + kAskWidth +
+                            kRewrapping + kDone + kAskDelete + "n\n");
+  EXPECT_EQ(ReadBytes(dir.File("HELPTEMP.$$$")), CrLfLines({kanji35Sjis.substr(0, 60), kanji35Sjis.substr(0, 20), "/P"}));
+}
+
+TEST(PagebindProgram, RefusesUtf8ThatHasNoShiftJisForm) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"a character CP932 lacks", Utf8(u8"a\r\nb \U00020BB7\r\n/P\r\n"),
+       kUtf8Note + Utf8(u8"Shift-JIS にない文字があります。 行 2: \U00020BB7\n") + kNotBuilt},
+      {"the mark, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\r\n\x82\xA0\r\n/P\r\n",
+       kUtf8Note + Utf8(u8"UTF-8 として読めないバイトがあります。 行 2 (0x82)\n") + kNotBuilt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteBytes(dir.File("SRC.TXT"), c.source);
+    PagebindRun run = RunPagebindProgram(dir.path, {"SRC.TXT", "OUT.HLP"}, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, kBanner + " SRC.TXT --> OUT.HLP\n" + c.said);
+    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"SRC.TXT"}));
   }
 }
 

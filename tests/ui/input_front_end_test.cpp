@@ -104,30 +104,108 @@ TEST_F(FrontEndTest, RomajiToKanjiConvertsWithTheDictionary) {
   EXPECT_EQ(Type(1, "taBeru<SPACE><ENTER><ENTER>"), "食べる");
   // Typing on takes the candidate shown and starts a new run.
   EXPECT_EQ(Type(1, "toukyou<SPACE>to<ENTER><ENTER>"), "東京と");
-  // A word the dictionary does not know is offered in katakana, then as typed.
+  // A word the dictionary does not know is offered in katakana, then as typed: in
+  // kana, then in the letters of the keys (which is how Latin letters go in).
   EXPECT_EQ(Type(1, "pasokon<SPACE><ENTER><ENTER>"), "パソコン");
   EXPECT_EQ(Type(1, "pasokon<SPACE><SPACE><ENTER><ENTER>"), "ぱそこん");
+  EXPECT_EQ(Type(1, "Tokyo<SPACE><SPACE><SPACE><ENTER><ENTER>"), "Tokyo");
+  // Letters taken back by BS are no longer typed; a kana taken back leaves the
+  // letters unknown, and they are not offered.
+  EXPECT_EQ(Type(1, "Tokyox<BS><SPACE><SPACE><SPACE><ENTER><ENTER>"), "Tokyo");
+  EXPECT_EQ(Type(1, "Tokyoa<BS><SPACE><SPACE><SPACE><ENTER><ENTER>"), "トキョ");
   // RETURN without SPACE keeps the hiragana.
   EXPECT_EQ(Type(1, "kanji<ENTER><ENTER>"), "かんじ");
   // SPACE with no run open is a space.
   EXPECT_EQ(Type(1, "<SPACE>a<ENTER><ENTER>"), " あ");
 }
 
-TEST_F(FrontEndTest, SpaceCyclesThroughTheCandidates) {
-  // かんじ: 漢字 感じ 幹事 from the dictionary, then カンジ and かんじ; then round again.
+TEST_F(FrontEndTest, SpaceShowsTwoCandidatesThenTheList) {
+  // かんじ: 漢字 感じ from the dictionary in the field; the third SPACE lists the
+  // rest (幹事 カンジ かんじ and the letters typed), RETURN takes the first of the
+  // page and a digit its own. SPACE after the last page shows the first page again.
   struct Case {
-    int spaces;
+    const char* keys;
     const char* chosen;
   };
-  const Case cases[] = {{1, "漢字"}, {2, "感じ"}, {3, "幹事"}, {4, "カンジ"}, {5, "かんじ"}, {6, "漢字"}};
-  for (const Case& c : cases) {
-    std::string keys = "kanji";
-    for (int i = 0; i < c.spaces; ++i) keys += "<SPACE>";
-    EXPECT_EQ(Type(1, keys + "<ENTER><ENTER>"), c.chosen) << c.spaces;
-  }
-  // ↑ and ↓ step back and on while a candidate is shown.
-  EXPECT_EQ(Type(1, "kanji<SPACE><UP><ENTER><ENTER>"), "かんじ");
+  const Case cases[] = {
+      {"kanji<SPACE>", "漢字"},
+      {"kanji<SPACE><SPACE>", "感じ"},
+      {"kanji<SPACE><SPACE><SPACE>", "幹事"},
+      {"kanji<SPACE><SPACE><SPACE>2", "カンジ"},
+      {"kanji<SPACE><SPACE><SPACE>3", "かんじ"},
+      {"kanji<SPACE><SPACE><SPACE>4", "kanji"},
+      {"kanji<SPACE><SPACE><SPACE>5", "幹事"},  // no fifth on the page: nothing happens
+      {"kanji<SPACE><SPACE><SPACE><SPACE>", "幹事"},
+      // こう: 12 words, コウ, こう and kou; the list pages are 考 … 校 and 行 … kou.
+      {"kou<SPACE><SPACE><SPACE>5", "香"},
+      {"kou<SPACE><SPACE><SPACE><SPACE>", "行"},
+      {"kou<SPACE><SPACE><SPACE><SPACE>5", "こう"},
+      {"kou<SPACE><SPACE><SPACE><SPACE>6", "kou"},
+      {"kou<SPACE><SPACE><SPACE><DOWN>1", "行"},
+      {"kou<SPACE><SPACE><SPACE><SPACE><SPACE>", "考"},
+      {"kou<SPACE><SPACE><SPACE><SPACE><UP>7", "校"},
+      {"kou<SPACE><SPACE><SPACE><UP>", "項"},  // above the first page: the second again
+  };
+  for (const Case& c : cases) EXPECT_EQ(Type(1, std::string(c.keys) + "<ENTER><ENTER>"), c.chosen) << c.keys;
+  // A digit typed on with a candidate in the field (no list) goes in after it.
+  EXPECT_EQ(Type(1, "kanji<SPACE>2<ENTER>"), "漢字2");
+  // ↑ and ↓ step back and on while a candidate is in the field.
+  EXPECT_EQ(Type(1, "kanji<SPACE><UP><ENTER><ENTER>"), "kanji");
   EXPECT_EQ(Type(1, "kanji<SPACE><DOWN><DOWN><UP><ENTER><ENTER>"), "感じ");
+}
+
+TEST_F(FrontEndTest, TheListStandsInAWindowByTheField) {
+  static std::vector<std::string> rows;
+  static std::string bottom;
+  helpPage = 1;
+  SetHelpViewer([](int) {
+    rows.clear();
+    for (int y = 6; y <= 14; ++y) rows.push_back(ScreenText(y).substr(8, 12));
+    bottom = ScreenText(25);
+  });
+  const std::vector<std::string> under = {Row(6), Row(7), Row(14)};
+  Type(1, "kou<SPACE><SPACE><SPACE><HELP><ENTER><ENTER>");
+  // Under the field at (10, 5): the window's top line on the row below it, then
+  // seven rows from the column of the run.
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(RightTrimmed(rows[0]), "");
+  EXPECT_EQ(RightTrimmed(rows[1]), U8(u8" 1 考"));
+  EXPECT_EQ(RightTrimmed(rows[7]), U8(u8" 7 校"));
+  EXPECT_EQ(RightTrimmed(rows[8]), "");
+  EXPECT_TRUE(StartsWith(bottom, u8"ﾛｰﾏ漢字 3-9/15 ")) << bottom;
+  // The next page, with blank rows under its six.
+  Type(1, "kou<SPACE><SPACE><SPACE><SPACE><HELP><ENTER><ENTER>");
+  EXPECT_EQ(RightTrimmed(rows[1]), U8(u8" 1 行"));
+  EXPECT_EQ(RightTrimmed(rows[5]), U8(u8" 5 こう"));
+  EXPECT_EQ(RightTrimmed(rows[6]), " 6 kou");
+  EXPECT_EQ(RightTrimmed(rows[7]), "");
+  EXPECT_TRUE(StartsWith(bottom, u8"ﾛｰﾏ漢字 10-15/15 ")) << bottom;
+  // The window goes with the choice.
+  EXPECT_EQ((std::vector<std::string>{Row(6), Row(7), Row(14)}), under);
+  // A field low on the screen gets the window above it.
+  SetInputMode(1);
+  Keys("kou<SPACE><SPACE><SPACE><HELP><ENTER><ENTER>");
+  SetHelpViewer([](int) {
+    rows.clear();
+    for (int y = 14; y <= 20; ++y) rows.push_back(ScreenText(y).substr(8, 12));
+  });
+  InputField(10, 21, "", 20, 0, "", result);
+  SetInputMode(5);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(RightTrimmed(rows[0]), U8(u8" 1 考"));
+  EXPECT_EQ(RightTrimmed(rows[6]), U8(u8" 7 校"));
+}
+
+// Each word is converted on its own: what is committed (by RETURN or by typing
+// on) ends its run, a particle typed without SPACE stays kana, and a capital marks
+// where okurigana begin.
+TEST_F(FrontEndTest, ASentenceTypedWordByWord) {
+  EXPECT_EQ(Type(1, "watashi<SPACE>hagakkou<SPACE>niiKu<SPACE><ENTER><ENTER>"), "私は学校に行く");
+  EXPECT_EQ(Type(1, "watashi<SPACE><ENTER>ha<ENTER>gakkou<SPACE><ENTER>ni<ENTER>iKu<SPACE><ENTER><ENTER>"),
+            "私は学校に行く");
+  // The particle alone stays as typed; は would be 葉 only by SPACE on it.
+  EXPECT_EQ(Type(1, "watashi<SPACE>ha<ENTER><ENTER>"), "私は");
+  EXPECT_EQ(Type(1, "ha<SPACE><ENTER><ENTER>"), "葉");
 }
 
 TEST_F(FrontEndTest, BsAndEscEditTheRun) {
@@ -202,7 +280,7 @@ TEST_F(FrontEndTest, TheRunStandsMarkedAtTheCursorAndTheModeShowsBelow) {
   Type(1, "kanji<SPACE><SPACE><HELP><ENTER><ENTER>");
   EXPECT_EQ(gSnapshot.field.substr(0, 6), U8(u8"感じ"));
   EXPECT_NE(gSnapshot.attrs[0] & kAttrReverse, 0);
-  EXPECT_TRUE(StartsWith(gSnapshot.bottom, u8"ﾛｰﾏ漢字 2/5 ")) << gSnapshot.bottom;
+  EXPECT_TRUE(StartsWith(gSnapshot.bottom, u8"ﾛｰﾏ漢字 2/6 ")) << gSnapshot.bottom;
   // The run is drawn into the field, not over what follows the cursor.
   Type(3, "k<HELP><ENTER>", "XY");
   EXPECT_EQ(gSnapshot.field.substr(0, 3), "XYk");

@@ -73,6 +73,20 @@ TEST(KanjiDictionary, ConversionAddsOkuriganaEntries) {
   // The whole reading first, then the okurigana forms.
   EXPECT_EQ(ConversionCandidates("かんじ"), (Candidates{"漢字", "感じ", "幹事"}));
   EXPECT_EQ(ConversionCandidates("ぬ"), Candidates{});
+}
+
+// A run holding more than one word converts one and leaves the kana around it: a
+// particle typed before the word, or after it.
+TEST(KanjiDictionary, OneWordOfTheRunIsConverted) {
+  UseDictionaryFiles({Fixture("skk_fixture.jisyo")});
+  // The longest tail beats the longest head (は) and the okurigana guess 剥がっこう.
+  EXPECT_EQ(ConversionCandidates("はがっこう"), (Candidates{"は学校", "剥がっこう"}));
+  EXPECT_EQ(ConversionCandidates("がっこうに"), (Candidates{"学校に"}));
+  // The okurigana mark at く: the longest stem before it, に staying kana; then the
+  // words that the reading holds as it stands.
+  EXPECT_EQ(ConversionCandidates("にいく", 4), (Candidates{"に行く", "に言く", "二いく", "荷いく"}));
+  // The whole reading comes before any part of it.
+  EXPECT_EQ(ConversionCandidates("わたし"), (Candidates{"私", "渡し"}));
   EXPECT_EQ(ConversionCandidates(""), Candidates{});
 }
 
@@ -106,6 +120,10 @@ TEST(KanjiDictionary, DebianDictionaryWhenInstalled) {
   EXPECT_NE(std::find(kaku.begin(), kaku.end(), "書く"), kaku.end());
   // No okurigana with a small kana: 問 + うきょう is no word.
   for (const Text& c : ConversionCandidates("とうきょう")) EXPECT_EQ(c.find("きょう"), Text::npos) << c;
+  // The sentence typed word by word, each fitting candidate first.
+  EXPECT_EQ(ConversionCandidates("わたし").at(0), "私");
+  EXPECT_EQ(ConversionCandidates("はがっこう").at(0), "は学校");
+  EXPECT_EQ(ConversionCandidates("にいく", 4).at(0), "に行く");
 }
 
 }  // namespace
