@@ -3,14 +3,10 @@
 // status 0, the screen restored); the record in hand, saved or not, is never
 // half-written: what was typed and not yet saved is dropped, what was saved
 // stays.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "crash_support.h"
+#include "pty_support.h"
 
 namespace {
 
@@ -76,105 +72,32 @@ TEST_F(TerminalGone, ASignalAtAnyKeyWaitEndsTheProgramNormally) {
   }
 }
 
-// tavro on a pseudo-terminal of its own (the terminal display, as a person
-// sees it), for what only a terminal does: being made smaller than 80 x 25.
+// tavro on a pseudo-terminal of its own, made smaller than 80 x 25 on the way.
 // What tavro draws is read and thrown away; the test judges by the files.
-class SmallTerminal : public TerminalGone {
- protected:
-  void TearDown() override {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (master >= 0) close(master);
-    TerminalGone::TearDown();
-  }
-  bool Start(int cols, int rows) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    std::string slave = ptsname(master);
-    Resize(cols, rows);
-    std::vector<std::string> envStrings =
-        RunEnvironment({{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"TAVRO_DISPLAY", "terminal"}});
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = prog + "/tavro";
-    pid = fork();
-    if (pid == 0) {
-      setsid();
-      int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0 || chdir(work.c_str()) != 0) _exit(126);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      char* argv[] = {exe.data(), nullptr};
-      execve(exe.c_str(), argv, envp.data());
-      _exit(127);
-    }
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    if (pid < 0) return false;
-    // The display reads the terminal for a moment at start (a probe of its
-    // character widths) and a key typed then is lost: the first screen must be up.
-    for (int i = 0; i < 4000 && seen.find("Questionnaire Analyzer") == std::string::npos; ++i) Settle(1);
-    return seen.find("Questionnaire Analyzer") != std::string::npos && Settle();
-  }
-  void Resize(int cols, int rows) {
-    winsize ws = {};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master, TIOCSWINSZ, &ws);
-  }
-  // Until tavro waits for a key with everything it wrote taken off the terminal.
-  bool Settle(int looks = 2000) {
-    int settled = 0;
-    for (int i = 0; i < looks && settled < 5; ++i) {
-      char buf[65536];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) seen.append(buf, static_cast<size_t>(n));
-      bool drained = n <= 0;
-      settled = drained && WaitsForKeys(pid) ? settled + 1 : 0;
-      usleep(settled ? 3000 : 5000);
-    }
-    return settled >= 5;
-  }
-  bool Key(const std::string& bytes) {
-    return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && Settle();
-  }
-  int End() {
-    close(master);  // the terminal goes away
-    master = -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  pid_t pid = -1;
-  int master = -1;
-  std::string seen;   // what tavro drew
-};
+using SmallTerminal = TerminalGone;
 
 // The delete question stands when the terminal is made too small: the "y"
 // typed while only the notice shows is refused, and after the terminal is made
 // large again the "n" the user gives on seeing the question counts.
 TEST_F(SmallTerminal, KeysTypedWhileTheScreenIsHiddenAreRefused) {
   Install(TwoItems(), kOld);
-  ASSERT_TRUE(Start(80, 25));
-  ASSERT_TRUE(Key("1"));
-  ASSERT_TRUE(Key(kRollDown));
-  ASSERT_TRUE(Key("\x1b[15~"));   // f･5: delete record 2 ?
-  Resize(70, 20);
-  ASSERT_TRUE(Key(""));
-  ASSERT_TRUE(Key("y"));
-  Resize(100, 30);
-  ASSERT_TRUE(Key(""));
+  PtyTavro t;
+  ASSERT_TRUE(t.Start(prog, work, 80, 25, "xterm-256color"));
+  ASSERT_TRUE(t.Key("1"));
+  ASSERT_TRUE(t.Key(kRollDown));
+  ASSERT_TRUE(t.Key("\x1b[15~"));   // f･5: delete record 2 ?
+  t.Resize(70, 20);
+  ASSERT_TRUE(t.Key(""));
+  ASSERT_TRUE(t.Key("y"));
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.Key(""));
   EXPECT_EQ(Records(), kOld);
-  ASSERT_TRUE(Key("n"));
+  ASSERT_TRUE(t.Key("n"));
   EXPECT_EQ(Records(), kOld);
   // The same question on a terminal of the right size takes the "y".
-  ASSERT_TRUE(Key("\x1b[15~"));
-  ASSERT_TRUE(Key("y"));
-  EXPECT_EQ(End(), 0);
+  ASSERT_TRUE(t.Key("\x1b[15~"));
+  ASSERT_TRUE(t.Key("y"));
+  EXPECT_EQ(t.End(), 0);
   EXPECT_EQ(Records(), (std::vector<Record>{{"r1", "x"}}));
 }
 
