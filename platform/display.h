@@ -11,6 +11,13 @@ class Display {
   virtual ~Display() = default;
   virtual bool Open() = 0;      // take the terminal over (alternate screen, raw keys)
   virtual void Close() = 0;     // give it back exactly as it was
+  // Close as the program ends. Where the terminal keeps what was drawn (no
+  // alternate screen), the last frame stays, or the screen is cleared, and the
+  // cursor goes to its last row.
+  virtual void CloseAtExit(bool clearScreen) {
+    (void)clearScreen;
+    Close();
+  }
   // Show the current planes. Cheap when nothing changed (sends nothing).
   virtual void Present() = 0;
   // Hand the terminal to a child program and take it back; the next Present

@@ -78,6 +78,9 @@ class TerminalDisplay final : public Display {
     keyProtocols_ = caps.xtermLike && caps.name.compare(0, 4, "rxvt") != 0;
 
     std::string end = EndSequence();
+    // Without an alternate screen the prompt after a crash lands on the last row
+    // (a row past the bottom is taken as the last one).
+    if (caps.smcup.empty()) end += CursorTo(caps, 999, 0) + caps.el;
     gRestoreLength = std::min(end.size(), sizeof gRestoreBytes);
     std::memcpy(gRestoreBytes, end.data(), gRestoreLength);
     gRestoreOutFd = outFd_;
@@ -141,7 +144,23 @@ class TerminalDisplay final : public Display {
   bool HidesScreen() override {
     if (!open_ || suspended_) return false;
     NoteResize();
-    return writer_->cols < kScreenCols || writer_->rows < kScreenMaxRows;
+    return !WriterFits(*writer_, gScreen);
+  }
+
+  // A terminal with an alternate screen gets its own screen back from rmcup.
+  // One without (the Linux console, vt220, ansi) keeps what was drawn last:
+  // there the exit background shows, cleared when asked, and the shell's
+  // prompt comes on the last row rather than into a window of the program.
+  void CloseAtExit(bool clearScreen) override {
+    if (open_ && !suspended_ && writer_->caps.smcup.empty()) {
+      Present();
+      const TerminalCaps& c = writer_->caps;
+      std::string bytes = c.sgr0;
+      if (clearScreen) bytes += c.clear;
+      bytes += CursorTo(c, std::max(writer_->rows, 1) - 1, 0) + c.el;
+      Send(bytes);
+    }
+    Close();
   }
   uint64_t BytesSent() const override { return bytesSent_; }
 

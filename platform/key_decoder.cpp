@@ -58,6 +58,14 @@ void Return(DecodedInput& out, int modParam) {
 
 // A typed character as a Unicode scalar.
 void TypeScalar(DecodedInput& out, char32_t c) {
+  if (sjis::IsCombiningKanaMark(c)) {
+    // An input method that sends kana decomposed sends the mark right after the
+    // kana, in the same write: the two are one character (か + U+3099 = が).
+    KeyPress* last = out.keys.empty() ? nullptr : &out.keys.back();
+    std::string none;
+    bool typed = last && last->key == PcKey::kChar && last->mods == 0;
+    if (sjis::ComposeTypedMark(typed ? last->text : none, c)) return;
+  }
   std::string s = sjis::FromUnicode(c);
   if (s.empty() || c == 0) {
     ++out.refused;

@@ -94,6 +94,12 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptStep>& steps, std
     }
     size_t start = pos;
     char32_t u = sjis::DecodeUtf8(text, pos);
+    if (sjis::IsCombiningKanaMark(u)) {
+      // Decomposed kana are typed as the composed character, as from a terminal.
+      std::string none;
+      bool typed = !steps.empty() && steps.back().key.key == PcKey::kChar && steps.back().key.mods == 0;
+      if (sjis::ComposeTypedMark(typed ? steps.back().key.text : none, u)) continue;
+    }
     std::string s = sjis::FromUnicode(u);
     if (s.empty() || u == 0xFFFD) {
       if (error)

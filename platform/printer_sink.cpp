@@ -47,16 +47,19 @@ class FdSink : public PrinterSink {
   FdSink(std::string path, bool device) : path_(std::move(path)), device_(device) {}
   ~FdSink() override { EndOutput(); }
 
-  bool Open(std::string* why) {
+  bool Open(std::string* why, int* error) {
     int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
     flags |= device_ ? O_NONBLOCK : (O_APPEND | O_CREAT);
     fd_ = open(path_.c_str(), flags, 0666);
-    if (fd_ < 0 && why) *why = path_ + ": " + strerror(errno);
+    if (fd_ < 0) {
+      if (why) *why = strerror(errno);
+      if (error) *error = errno;
+    }
     return fd_ >= 0;
   }
 
   size_t Write(const char* data, size_t n) override {
-    if (fd_ < 0 && !(device_ && Open(nullptr))) return 0;
+    if (fd_ < 0 && !(device_ && Open(nullptr, nullptr))) return 0;
     ssize_t k = write(fd_, data, n);
     if (k > 0) return static_cast<size_t>(k);
     if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && device_) {
@@ -113,20 +116,42 @@ bool ParsePrinterSink(const std::string& value, PrinterSinkName& name) {
   return true;
 }
 
-std::unique_ptr<PrinterSink> OpenFdSink(const std::string& path, bool device, std::string* why) {
+std::unique_ptr<PrinterSink> OpenFdSink(const std::string& path, bool device, std::string* why, int* error) {
   auto sink = std::make_unique<FdSink>(path, device);
-  if (!sink->Open(why)) return nullptr;
+  if (!sink->Open(why, error)) return nullptr;
   return sink;
 }
 
-std::unique_ptr<PrinterSink> OpenPrinterSink(const PrinterSinkName& name, const PrinterCodes& codes,
-                                             std::string* why) {
-  switch (name.kind) {
-    case PrinterSinkKind::kFile: return OpenFdSink(name.target, false, why);
-    case PrinterSinkKind::kDevice: return OpenFdSink(name.target, true, why);
-    case PrinterSinkKind::kCommand: return OpenCommandSink(name.target, why);
-    case PrinterSinkKind::kText: return OpenTextSink(name.target, codes, why);
-    case PrinterSinkKind::kPdf: return OpenPdfSink(name.target, codes, why);
+bool LastingOpenError(int error, bool device) {
+  switch (error) {
+    // The path cannot be written as it stands, however long one waits.
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ENOTDIR: case ENAMETOOLONG: case ELOOP:
+    case EINVAL:
+      return true;
+    // A file whose folder is missing; a device node that is missing is a printer
+    // unplugged or switched off, which comes back.
+    case ENOENT:
+      return !device;
+    default:
+      return false;  // no reader yet, busy, out of room or descriptors: it may pass
   }
-  return nullptr;
+}
+
+std::unique_ptr<PrinterSink> OpenPrinterSink(const PrinterSinkName& name, const PrinterCodes& codes,
+                                             std::string* why, bool* lasting) {
+  int error = 0;
+  std::unique_ptr<PrinterSink> sink;
+  switch (name.kind) {
+    case PrinterSinkKind::kFile: sink = OpenFdSink(name.target, false, why, &error); break;
+    case PrinterSinkKind::kDevice: sink = OpenFdSink(name.target, true, why, &error); break;
+    case PrinterSinkKind::kCommand: sink = OpenCommandSink(name.target, why, &error); break;
+    case PrinterSinkKind::kText: sink = OpenTextSink(name.target, codes, why, &error); break;
+    case PrinterSinkKind::kPdf: sink = OpenPdfSink(name.target, codes, why, &error); break;
+  }
+  if (lasting) {
+    // A command that cannot be started, or a PDF that this build cannot write,
+    // stays so; for paths the error tells.
+    *lasting = !sink && (error == 0 || LastingOpenError(error, name.kind == PrinterSinkKind::kDevice));
+  }
+  return sink;
 }

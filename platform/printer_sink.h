@@ -6,7 +6,8 @@
 //                  written without blocking: "not ready" while it cannot be
 //                  opened or takes no bytes
 //   |COMMAND       a pipe into COMMAND, run through /bin/sh -c as written; its
-//                  standard input is the byte stream, its output is discarded
+//                  standard input is the byte stream, its output is discarded,
+//                  the first line of its error output is kept for the report
 //   text:PATH      the stream decoded as a PC-PR printer would print it, appended
 //                  to PATH as UTF-8 text, each page ended by a form feed
 //   pdf:PATH       the same decoded pages as a PDF (when built with cairo)
@@ -38,6 +39,18 @@ class PrinterSink {
   virtual bool Drained() { return true; }
   // False when the sink can never take bytes again (the command has ended).
   virtual bool Alive() { return true; }
+  // How a command ended, once Alive() is false or Finished() is true. Sinks that
+  // are no command, and a command still running, report an exit status of 0.
+  struct Outcome {
+    int exitStatus = 0;     // -1 when a signal ended it
+    int signal = 0;
+    std::string errorLine;  // the first line of its error output (the locale's text)
+  };
+  virtual Outcome Result() { return {}; }
+  // A line (Shift-JIS) that sinks laying out pages of their own (PDF) repeat at
+  // the top of every page they begin while it stands: the column heading of a
+  // data printout. Empty: none. The byte stream itself does not change.
+  virtual void SetRunningHeading(const std::string& line) { (void)line; }
   // Ends the output: flushes, closes the file or the pipe's writing end.
   virtual void EndOutput() = 0;
   // After EndOutput: waits at most timeoutMs for the sink to finish (a pipe's
@@ -60,18 +73,24 @@ struct PrinterSinkName {
 // names nothing usable (an empty path or command, an unmapped drive).
 bool ParsePrinterSink(const std::string& value, PrinterSinkName& name);
 
-// Opens the sink; null when it cannot be opened now (the caller treats that as
-// "not ready" and tries again), with the reason in *why.
+// Opens the sink; null when it cannot be opened, with the reason (the system's
+// text of the error) in *why. *lasting tells whether waiting can help: a device
+// or FIFO that is not ready (no reader yet, busy, unplugged) may open later; a
+// file, text: or pdf: path whose folder is not there or cannot be written, a
+// device the user may not open, or a command that cannot be started never will.
 std::unique_ptr<PrinterSink> OpenPrinterSink(const PrinterSinkName& name, const PrinterCodes& codes,
-                                             std::string* why);
+                                             std::string* why, bool* lasting = nullptr);
+// Whether an error of opening a path for printing is one that waiting cannot mend.
+bool LastingOpenError(int error, bool device);
 
 // Whether this build can write PDF.
 bool PdfSinkAvailable();
 
-// Internal: the individual sinks (printer_sink_*.cpp).
-std::unique_ptr<PrinterSink> OpenFdSink(const std::string& path, bool device, std::string* why);
-std::unique_ptr<PrinterSink> OpenCommandSink(const std::string& command, std::string* why);
+// Internal: the individual sinks (printer_sink_*.cpp). *error is the errno of a
+// failed open (0 when none applies).
+std::unique_ptr<PrinterSink> OpenFdSink(const std::string& path, bool device, std::string* why, int* error);
+std::unique_ptr<PrinterSink> OpenCommandSink(const std::string& command, std::string* why, int* error);
 std::unique_ptr<PrinterSink> OpenTextSink(const std::string& path, const PrinterCodes& codes,
-                                          std::string* why);
+                                          std::string* why, int* error);
 std::unique_ptr<PrinterSink> OpenPdfSink(const std::string& path, const PrinterCodes& codes,
-                                         std::string* why);
+                                         std::string* why, int* error);

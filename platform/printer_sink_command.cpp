@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,22 +61,29 @@ class CommandSink : public PrinterSink {
     CloseWriteEnd();
     if (pid_ > 0 && !Reap(false)) gUnreaped.push_back(pid_);
     ReapUnreaped();
+    if (errFd_ >= 0) close(errFd_);
   }
 
-  bool Start(const std::string& command, std::string* why) {
+  bool Start(const std::string& command, std::string* why, int* error) {
     ReapUnreaped();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
       if (why) *why = std::string("pipe: ") + strerror(errno);
+      if (error) *error = errno;
       return false;
     }
+    // The command's error output is what tells why a job failed (a queue that
+    // does not exist, a filter that is missing); it is kept, in memory, and its
+    // first line reported when the command fails.
+    errFd_ = memfd_create("tavro-printer-errors", MFD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     // The command's own output would land on the program's screen: it goes
     // nowhere unless the command redirects it itself.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errFd_ >= 0) posix_spawn_file_actions_adddup2(&actions, errFd_, 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own process group, so that giving a printout up stops the whole
@@ -98,6 +106,7 @@ class CommandSink : public PrinterSink {
       close(fds[1]);
       pid_ = -1;
       if (why) *why = std::string("/bin/sh: ") + strerror(rc);
+      if (error) *error = rc;
       return false;
     }
     fd_ = fds[1];
@@ -135,6 +144,22 @@ class CommandSink : public PrinterSink {
 
   bool Alive() override { return !broken_ && !Reap(false); }
 
+  Outcome Result() override {
+    Outcome o;
+    // A command that closed the pipe is usually about to end: its status is
+    // worth a moment's wait.
+    if (!ended_) Finished(300);
+    if (!ended_) return o;
+    if (WIFEXITED(status_)) {
+      o.exitStatus = WEXITSTATUS(status_);
+    } else if (WIFSIGNALED(status_)) {
+      o.exitStatus = -1;
+      o.signal = WTERMSIG(status_);
+    }
+    o.errorLine = FirstErrorLine();
+    return o;
+  }
+
   void EndOutput() override { CloseWriteEnd(); }
 
   bool Finished(int timeoutMs) override {
@@ -159,8 +184,12 @@ class CommandSink : public PrinterSink {
   // True once the command has ended (and been reaped).
   bool Reap(bool block) {
     if (pid_ <= 0) return true;
-    int status;
+    int status = 0;
     pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    if (r == pid_) {
+      status_ = status;
+      ended_ = true;
+    }
     if (r == pid_ || (r < 0 && errno == ECHILD)) {
       pid_ = -1;
       return true;
@@ -168,15 +197,34 @@ class CommandSink : public PrinterSink {
     return false;
   }
 
+  // The first line of what the command wrote to its error output, without the
+  // line end; a long line is cut.
+  std::string FirstErrorLine() const {
+    if (errFd_ < 0) return {};
+    char buf[512];
+    ssize_t n = pread(errFd_, buf, sizeof buf, 0);
+    if (n <= 0) return {};
+    std::string line(buf, static_cast<size_t>(n));
+    size_t start = line.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return {};
+    line.erase(0, start);
+    size_t end = line.find_first_of("\r\n");
+    if (end != std::string::npos) line.resize(end);
+    return line;
+  }
+
   pid_t pid_ = -1;
   int fd_ = -1;
+  int errFd_ = -1;
   bool broken_ = false;
+  bool ended_ = false;  // reaped by us, with status_ telling how
+  int status_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> OpenCommandSink(const std::string& command, std::string* why) {
+std::unique_ptr<PrinterSink> OpenCommandSink(const std::string& command, std::string* why, int* error) {
   auto sink = std::make_unique<CommandSink>();
-  if (!sink->Start(command, why)) return nullptr;
+  if (!sink->Start(command, why, error)) return nullptr;
   return sink;
 }

@@ -13,8 +13,10 @@ bool JisByte(uint8_t b) { return b >= 0x21 && b <= 0x7E; }
 }  // namespace
 
 PrintDecoder::PrintDecoder(const PrinterCodes& codes, PrintPageWriter& out) : out_(out) {
-  // The mode codes and the eject win over the other codes when two are equal.
-  const int order[10] = {1, 2, 9, 0, 3, 4, 5, 6, 7, 8};
+  // The codes the program sends: the mode codes and the eject, which win when
+  // two are equal, and the check code. PCODE3..8 are sent by nothing, so bytes
+  // equal to them are text.
+  const int order[4] = {1, 2, 9, 0};
   for (int i : order) {
     if (codes.code[i].empty()) continue;
     Action a = i == 1 ? kDoubleOn : i == 2 ? kDoubleOff : i == 9 ? kEject : kIgnore;
@@ -47,11 +49,16 @@ void PrintDecoder::Finish() {
   doubleMode_ = false;
 }
 
+// In double-byte mode every pair of bytes is a character, whatever code its
+// bytes spell (性 is 0x40 0x2D, "@-"): only the code that ends the mode is
+// looked for.
+bool PrintDecoder::Applies(const Code& c) const { return !doubleMode_ || c.action == kDoubleOff; }
+
 bool PrintDecoder::Step(size_t& pos, bool atEnd) {
   const std::string& p = pending_;
   const size_t left = p.size() - pos;
   for (const Code& c : codes_) {
-    if (p.compare(pos, c.bytes.size(), c.bytes) != 0) continue;
+    if (!Applies(c) || p.compare(pos, c.bytes.size(), c.bytes) != 0) continue;
     pos += c.bytes.size();
     switch (c.action) {
       case kDoubleOn: doubleMode_ = true; break;
@@ -63,7 +70,7 @@ bool PrintDecoder::Step(size_t& pos, bool atEnd) {
   }
   if (!atEnd) {
     for (const Code& c : codes_)
-      if (left < c.bytes.size() && c.bytes.compare(0, left, p, pos, left) == 0) return false;
+      if (Applies(c) && left < c.bytes.size() && c.bytes.compare(0, left, p, pos, left) == 0) return false;
   }
   uint8_t b = static_cast<uint8_t>(p[pos]);
   switch (b) {
@@ -141,6 +148,22 @@ void PrintDecoder::Eject() {
   if (lineTouched_ || !line_.empty()) EndLine();
   out_.PageEnd();
   pageTouched_ = false;
+}
+
+PrintLine PrintLineOfText(const std::string& text) {
+  PrintLine line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (sjis::IsLead(b) && i + 1 < text.size()) {
+      char32_t u = sjis::ToUnicode(b, static_cast<uint8_t>(text[++i]));
+      line.push_back(PrintCell{u ? u : kGeta, true, false});
+      line.push_back(PrintCell{u ? u : kGeta, true, true});
+      continue;
+    }
+    char32_t u = sjis::SingleToUnicode(b);
+    line.push_back(PrintCell{b == ' ' ? 0 : (u >= 0x20 && u != 0x7F ? u : U'?'), false, false});
+  }
+  return line;
 }
 
 std::string PrintLineText(const PrintLine& line) {

@@ -1,11 +1,13 @@
 // The printer byte stream read as a printer of the PC-PR family prints it, for
 // the sinks that turn it into something any printer takes (UTF-8 text, PDF).
 //
-// What the decoder understands:
-//   - the configured codes PCODE0..9, longest first: PCODE1 switches double-byte
-//     mode on, PCODE2 off, PCODE9 ejects the page; the others are taken in silence;
-//   - in double-byte mode two bytes 0x21..0x7E are one JIS X 0208 character, two
-//     columns wide;
+// What the decoder understands, in the mode the printer is in:
+//   - in single-byte mode the configured codes that the program sends, longest
+//     first: PCODE1 switches double-byte mode on, PCODE9 ejects the page, PCODE0
+//     and PCODE2 are taken in silence (PCODE3..8 are sent by nothing: their bytes
+//     are text);
+//   - in double-byte mode only PCODE2, which ends it; two bytes 0x21..0x7E are
+//     one JIS X 0208 character, two columns wide, whatever code they spell;
 //   - in single-byte mode 0x20..0x7E and the half-width katakana 0xA1..0xDF print
 //     one column each (other bytes print "?", as the screen shows what it cannot);
 //   - CR returns to column 1 (so a line may be printed over), LF ends the line,
@@ -55,6 +57,7 @@ class PrintDecoder {
   // Handles the bytes of pending_ from pos; false when they may be the start of
   // something still arriving.
   bool Step(size_t& pos, bool atEnd);
+  bool Applies(const Code& c) const;
   void Put(char32_t ch, bool wide);
   void EndLine();
   void Eject();
@@ -69,5 +72,7 @@ class PrintDecoder {
   bool pageTouched_ = false;
 };
 
+// A Shift-JIS text as the cells of a printed line (a running heading).
+PrintLine PrintLineOfText(const std::string& text);
 // The UTF-8 text of a printed line, blanks at its end dropped.
 std::string PrintLineText(const PrintLine& line);

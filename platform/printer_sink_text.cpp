@@ -72,10 +72,11 @@ class TextSink : public PrinterSink, private PrintPageWriter {
 }  // namespace
 
 std::unique_ptr<PrinterSink> OpenTextSink(const std::string& path, const PrinterCodes& codes,
-                                          std::string* why) {
+                                          std::string* why, int* error) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
-    if (why) *why = path + ": " + strerror(errno);
+    if (why) *why = strerror(errno);
+    if (error) *error = errno;
     return nullptr;
   }
   return std::make_unique<TextSink>(fd, codes);

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
 volatile sig_atomic_t gRequests = 0;
 volatile sig_atomic_t gRestoring = 0;
 std::atomic<void (*)()> gRestore{nullptr};
@@ -46,12 +48,11 @@ void OnContinue(int) {
   gResizes.fetch_add(1);
 }
 
-void Install(int sig, void (*handler)(int), int flags, std::initializer_list<int> block = {}) {
+void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa = {};
   sa.sa_handler = handler;
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
-  for (int b : block) sigaddset(&sa.sa_mask, b);
   sigaction(sig, &sa, nullptr);
 }
 
@@ -59,8 +60,15 @@ void Install(int sig, void (*handler)(int), int flags, std::initializer_list<int
 
 void InstallSignalHandlers() {
   // No SA_RESTART: a request interrupts the key wait, which then looks at the flag.
-  Install(SIGTERM, OnTerminate, 0, {SIGTERM, SIGHUP});
-  Install(SIGHUP, OnTerminate, 0, {SIGTERM, SIGHUP});
+  // Every signal whose default would end the program with the terminal in raw
+  // mode is such a request; the keyboard sends none of them in raw mode.
+  for (int sig : kTerminationSignals) {
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    for (int other : kTerminationSignals) sigaddset(&sa.sa_mask, other);
+    sigaction(sig, &sa, nullptr);
+  }
   Install(SIGINT, SIG_IGN, 0);
   Install(SIGPIPE, SIG_IGN, 0);  // a closed printer pipe is an error code, not the end
 

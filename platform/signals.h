@@ -1,6 +1,8 @@
-// Termination requests from outside: SIGTERM and SIGHUP set a flag that the key
-// wait looks at, so the program ends through its normal exit path with the
-// terminal restored. SIGINT is ignored (Ctrl+C is an ordinary key in raw mode).
+// Termination requests from outside: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2
+// and SIGALRM set a flag that the key wait looks at, so the program ends through
+// its normal exit path with the terminal restored. SIGINT is ignored (Ctrl+C is
+// an ordinary key in raw mode), and so is SIGPIPE (a printer command that ended
+// is an error the printer path reports).
 // A second request while the first is pending restores the terminal and ends at once.
 #pragma once
 

@@ -22,7 +22,20 @@ char32_t SingleToUnicode(uint8_t b);
 // Unicode scalar -> Shift-JIS bytes ("" when there is no Shift-JIS form).
 std::string FromUnicode(char32_t c);
 
-// Whole-string conversions. Bytes that cannot be converted become '?' on the way out;
+// Decomposed kana, as some input methods and file systems send them: a combining
+// voiced or semi-voiced sound mark (U+3099, U+309A) after the kana it belongs to.
+inline bool IsCombiningKanaMark(char32_t c) { return c == 0x3099 || c == 0x309A; }
+// The composed character (か + U+3099 = が) when it has a Shift-JIS form, else 0.
+char32_t ComposeKana(char32_t base, char32_t mark);
+// The mark on its own after a kana that has no composed Shift-JIS form (う + U+3099):
+// the spacing ゛ or ゜, after half-width katakana ﾞ or ﾟ. 0 after anything else.
+char32_t SpacingKanaMark(char32_t base, char32_t mark);
+// A combining kana mark typed after the Shift-JIS character prev (1 or 2 bytes,
+// or empty): true when the two are one character, which then replaces prev;
+// false when the mark stands on its own, in its spacing form after a kana.
+bool ComposeTypedMark(std::string& prev, char32_t& mark);
+
+// Whole-string conversions (decomposed kana are composed). Bytes that cannot be converted become '?' on the way out;
 // on the way in, characters without a Shift-JIS form are dropped and counted.
 std::string ToUtf8(const std::string& sjisText);
 std::string FromUtf8(const std::string& utf8, int* unconvertible = nullptr);

@@ -145,17 +145,69 @@ std::string ToUtf8(const std::string& sjisText) {
   return out;
 }
 
+char32_t ComposeKana(char32_t base, char32_t mark) {
+  // Kana that take the voiced mark; the voiced form is the next code point.
+  static constexpr char16_t kVoiced[] = u"かきくけこさしすせそたちつてとはひふへほ"
+                                        u"カキクケコサシスセソタチツテトハヒフヘホ";
+  // Kana whose voiced form stands apart: ゔ ゞ ヴ ヷ ヸ ヹ ヺ ヾ.
+  static constexpr char16_t kVoicedApart[][2] = {{u'う', u'ゔ'}, {u'ゝ', u'ゞ'}, {u'ウ', u'ヴ'}, {u'ワ', u'ヷ'},
+                                                 {u'ヰ', u'ヸ'}, {u'ヱ', u'ヹ'}, {u'ヲ', u'ヺ'}, {u'ヽ', u'ヾ'}};
+  // The semi-voiced form of the ha row is two code points on.
+  static constexpr char16_t kSemiVoiced[] = u"はひふへほハヒフヘホ";
+  char32_t composed = 0;
+  if (mark == 0x3099) {
+    for (char16_t k : kVoiced)
+      if (k != 0 && k == base) composed = base + 1;
+    for (const auto& pair : kVoicedApart)
+      if (pair[0] == base) composed = pair[1];
+  } else if (mark == 0x309A) {
+    for (char16_t k : kSemiVoiced)
+      if (k != 0 && k == base) composed = base + 2;
+  }
+  return composed != 0 && !FromUnicode(composed).empty() ? composed : 0;
+}
+
+char32_t SpacingKanaMark(char32_t base, char32_t mark) {
+  if (!IsCombiningKanaMark(mark)) return 0;
+  const bool voiced = mark == 0x3099;
+  if (base >= 0x3041 && base <= 0x30FF) return voiced ? U'゛' : U'゜';
+  if (base >= 0xFF66 && base <= 0xFF9D) return voiced ? U'ﾞ' : U'ﾟ';
+  return 0;
+}
+
+bool ComposeTypedMark(std::string& prev, char32_t& mark) {
+  char32_t base = 0;
+  if (prev.size() == 2) base = ToUnicode(static_cast<uint8_t>(prev[0]), static_cast<uint8_t>(prev[1]));
+  else if (prev.size() == 1) base = SingleToUnicode(static_cast<uint8_t>(prev[0]));
+  if (char32_t composed = ComposeKana(base, mark)) {
+    prev = FromUnicode(composed);
+    return true;
+  }
+  if (char32_t spacing = SpacingKanaMark(base, mark)) mark = spacing;
+  return false;
+}
+
 std::string FromUtf8(const std::string& utf8, int* unconvertible) {
   std::string out;
   out.reserve(utf8.size());
   int dropped = 0;
   size_t pos = 0;
+  size_t lastAt = std::string::npos;  // where the character converted last begins
   while (pos < utf8.size()) {
     char32_t c = DecodeUtf8(utf8, pos);
+    if (IsCombiningKanaMark(c)) {
+      std::string prev = lastAt == std::string::npos ? std::string() : out.substr(lastAt);
+      if (ComposeTypedMark(prev, c)) {
+        out.replace(lastAt, std::string::npos, prev);
+        continue;
+      }
+    }
     std::string s = FromUnicode(c);
     if (s.empty()) {
       ++dropped;
+      lastAt = std::string::npos;
     } else {
+      lastAt = out.size();
       out += s;
     }
   }

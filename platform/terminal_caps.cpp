@@ -7,11 +7,34 @@
 
 namespace {
 
-std::string Str(const char* cap) {
+// tputs hands its output to a function of one int; it lands here.
+std::string* gPadded = nullptr;
+int AppendPadded(int ch) {
+  gPadded->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// A capability as it is sent: terminfo's padding ("$<5>" of vt100 and the like)
+// becomes the delay it stands for, which for today's terminals (flow control,
+// fast lines) is nothing at all. Written literally, it shows on the screen.
+std::string Padded(const char* s) {
+  std::string out;
+  if (s == nullptr) return out;
+  gPadded = &out;
+  tputs(s, 1, AppendPadded);
+  gPadded = nullptr;
+  return out;
+}
+
+// The capability as terminfo holds it; templates keep their padding until
+// they are filled in.
+std::string Raw(const char* cap) {
   char* s = tigetstr(cap);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
+
+std::string Str(const char* cap) { return Padded(Raw(cap).c_str()); }
 
 bool Flag(const char* cap) { return tigetflag(cap) > 0; }
 
@@ -41,7 +64,7 @@ bool LoadTerminalCaps(const char* name, int fd, TerminalCaps* caps) {
   TerminalCaps c;
   const char* term = name ? name : std::getenv("TERM");
   c.name = term ? term : "";
-  c.cup = Str("cup");
+  c.cup = Raw("cup");
   if (c.cup.empty()) return false;
   c.sgr0 = Str("sgr0");
   c.smul = Str("smul");
@@ -59,11 +82,15 @@ bool LoadTerminalCaps(const char* name, int fd, TerminalCaps* caps) {
   c.bel = Str("bel");
   c.cpr = Str("u7");
   c.xtermLike = LooksLikeXterm(c.name);
-  c.cursorStyle = Str("Ss");
-  c.cursorStyleReset = Str("Se");
+  c.cursorStyle = Raw("Ss");
   if (c.cursorStyle.empty() && c.xtermLike) c.cursorStyle = "\x1B[%p1%d q";
-  if (c.cursorStyleReset.empty() && !c.cursorStyle.empty()) c.cursorStyleReset = "\x1B[0 q";
-  if (c.clear.empty()) c.clear = c.cup.empty() ? "" : std::string(tiparm(c.cup.c_str(), 0, 0)) + Str("ed");
+  // Back to the shape the user's terminal is set to: DECSCUSR 0. The Se of the
+  // terminfo entries (xterm's, tmux's) asks for a steady block, which is
+  // nobody's default.
+  if (c.cursorStyle.find(" q") != std::string::npos) c.cursorStyleReset = "\x1B[0 q";
+  else c.cursorStyleReset = Str("Se");
+  if (c.clear.empty()) c.clear = CursorTo(c, 0, 0) + Str("ed");
+  c.el = Str("el");
   c.lastCellSafe = !Flag("am") || Flag("xenl") || !c.rmam.empty();
 
   int n = tigetnum("colors");
@@ -72,18 +99,18 @@ bool LoadTerminalCaps(const char* name, int fd, TerminalCaps* caps) {
   if (setaf.empty()) setaf = "\x1B[3%p1%dm";  // ANSI; every colour terminal takes it
   if (setab.empty()) setab = "\x1B[4%p1%dm";
   for (int i = 0; i < c.colours; ++i) {
-    c.setaf.emplace_back(tiparm(setaf.c_str(), i));
-    c.setab.emplace_back(tiparm(setab.c_str(), i));
+    c.setaf.emplace_back(Padded(tiparm(setaf.c_str(), i)));
+    c.setab.emplace_back(Padded(tiparm(setab.c_str(), i)));
   }
   *caps = std::move(c);
   return true;
 }
 
 std::string CursorTo(const TerminalCaps& caps, int row, int col) {
-  return tiparm(caps.cup.c_str(), row, col);
+  return Padded(tiparm(caps.cup.c_str(), row, col));
 }
 
 std::string CursorStyle(const TerminalCaps& caps, int n) {
   if (caps.cursorStyle.empty()) return {};
-  return tiparm(caps.cursorStyle.c_str(), n);
+  return Padded(tiparm(caps.cursorStyle.c_str(), n));
 }

@@ -1,5 +1,6 @@
 // What the terminal writer needs of a terminal, read once from the terminfo
-// database. The terminfo headers stay inside terminal_caps.cpp: they define
+// database. Every string is ready to be sent: terminfo's padding has gone
+// through tputs. The terminfo headers stay inside terminal_caps.cpp: they define
 // macros with everyday names (lines, columns, clear, ...).
 #pragma once
 #include <string>
@@ -11,9 +12,9 @@ struct TerminalCaps {
   std::string sgr0, smul, rmul, blink;
   std::string civis, cnorm;
   std::string smcup, rmcup, smkx, rmkx, rmam, smam;
-  std::string clear, bel, cpr;     // cpr: ask for the cursor position (u7)
+  std::string clear, el, bel, cpr; // cpr: ask for the cursor position (u7)
   std::string cursorStyle;         // a template with one parameter (DECSCUSR), or empty
-  std::string cursorStyleReset;
+  std::string cursorStyleReset;    // the terminal's own cursor shape again
   std::vector<std::string> setaf, setab;  // one per colour number
   int colours = 8;                 // 8, 16 or 256 as the writer uses them
   bool lastCellSafe = true;        // writing the bottom-right cell does not scroll

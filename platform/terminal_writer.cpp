@@ -297,15 +297,16 @@ void EmitRow(TerminalWriter& w, std::string& out, int y, const ShownCell* row) {
   }
 }
 
-void ShowNotice(TerminalWriter& w, std::string& out) {
+void ShowNotice(TerminalWriter& w, std::string& out, int needRows) {
   ResetSgr(w, out);
   out += w.caps.clear;
   out += w.caps.civis;
   w.shownCursorShape = 0;
   std::string lines[2];
-  lines[0] = "tavro needs a terminal of at least 80 x 25 (now " + std::to_string(w.cols) + " x " +
+  const std::string size = "80 x " + std::to_string(needRows);
+  lines[0] = "tavro needs a terminal of at least " + size + " (now " + std::to_string(w.cols) + " x " +
              std::to_string(w.rows) + ")";
-  const std::string japanese = "端末を 80 x 25 以上の大きさにしてください";  // Shift-JIS
+  const std::string japanese = "端末を " + size + " 以上の大きさにしてください";  // Shift-JIS
   if (static_cast<int>(japanese.size()) <= w.cols) {  // each byte of it is one cell
     for (size_t pos = 0; pos < japanese.size();) {
       uint8_t b = static_cast<uint8_t>(japanese[pos]);
@@ -329,6 +330,7 @@ void ShowNotice(TerminalWriter& w, std::string& out) {
   }
   w.cursorRow = w.cursorCol = -1;
   w.noticeShown = true;
+  w.noticeRows = needRows;
 }
 
 void PlaceCursor(TerminalWriter& w, std::string& out, const TextScreen& s, bool wrote) {
@@ -382,9 +384,16 @@ void WriterInvalidate(TerminalWriter& w) {
   w.shownCursorX = w.shownCursorY = w.shownCursorShape = -1;
 }
 
+int WriterNeededRows(const TextScreen& s) { return s.lineMode - (s.systemKeyLine ? 1 : 0); }
+
+bool WriterFits(const TerminalWriter& w, const TextScreen& s) {
+  return w.cols >= kScreenCols && w.rows >= WriterNeededRows(s);
+}
+
 void WriterFrame(TerminalWriter& w, const TextScreen& s, const GraphicsPlane& g, std::string& out) {
-  if (w.cols < kScreenCols || w.rows < kScreenMaxRows) {
-    if (!w.noticeShown) ShowNotice(w, out);
+  if (!WriterFits(w, s)) {
+    const int need = WriterNeededRows(s);
+    if (!w.noticeShown || w.noticeRows != need) ShowNotice(w, out, need);
     w.fullRedraw = true;  // the screen comes back whole when the terminal grows
     return;
   }
@@ -413,8 +422,11 @@ void WriterFrame(TerminalWriter& w, const TextScreen& s, const GraphicsPlane& g,
       if (!Encode(w, kBarGlyph).empty()) r.bar = kBarGlyph;
       if (!Encode(w, kShadeGlyph).empty()) r.shade = kShadeGlyph;
     }
+    // A terminal of 24 rows shows the program's 24 (or 19, 20) rows; the row of
+    // the system's function keys below them has no room there.
+    const int drawnRows = std::min(kScreenMaxRows, w.rows);
     ShownCell row[kScreenCols];
-    for (int y = 0; y < kScreenMaxRows; ++y) {
+    for (int y = 0; y < drawnRows; ++y) {
       DesiredRow(r, y, lineMode, row);
       EmitRow(w, out, y, row);
     }

@@ -47,6 +47,7 @@ struct TerminalWriter {
   ShownCell shadow[kScreenCells];
   bool fullRedraw = true;        // the next frame clears and draws everything
   bool noticeShown = false;      // the "terminal too small" notice is up
+  int noticeRows = 0;            // the rows it asks for
 
   // The input of the last frame, for the early exit.
   uint16_t lastChars[kScreenCells] = {}, lastAttrs[kScreenCells] = {};
@@ -70,5 +71,9 @@ void WriterRelease(TerminalWriter& w);
 // The terminal's size changed (or its contents were lost): the next frame redraws all.
 void WriterResize(TerminalWriter& w, int cols, int rows);
 void WriterInvalidate(TerminalWriter& w);
+// The rows the screen needs of the terminal: those of the line mode in use (19,
+// 20, 24 or 25), and 80 columns. A smaller terminal shows a notice instead.
+int WriterNeededRows(const TextScreen& s);
+bool WriterFits(const TerminalWriter& w, const TextScreen& s);
 // Appends the bytes of one frame to out (nothing when nothing changed).
 void WriterFrame(TerminalWriter& w, const TextScreen& screen, const GraphicsPlane& graph, std::string& out);

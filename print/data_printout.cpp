@@ -79,6 +79,8 @@ bool PrintBlock(const DataSettings& s, int firstItem, int lastItem) {
   for (int i = firstItem; i <= lastItem; ++i)
     header += PadRight(HeaderName(GetChainText(Definition.itemNames[i]), s.width), cell);
   if (!PrintLine(header)) return false;
+  // A block longer than a sheet of a PDF gets its heading again on each sheet.
+  PrinterHeading(header);
   for (int64_t id = s.first; id <= s.last; ++id) {
     ShowProgress(firstItem, lastItem, id);
     if (PrintoutStopped()) return false;
@@ -94,6 +96,7 @@ bool PrintBlock(const DataSettings& s, int firstItem, int lastItem) {
       line += PadRight(FitAnswer(GetChainText(RecordBuffer[i]), s.width), cell);
     if (!PrintLine(line)) return false;
   }
+  PrinterHeading("");
   return PrintLine("");
 }
 

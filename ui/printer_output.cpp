@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/environment.h"
@@ -75,37 +76,99 @@ PrinterCodes CodesOfSettings() {
 
 // The PRINTER= setting, or the file PRINTER.OUT beside the program; for an
 // installed program, whose folder is no place to write, in the data folder.
-bool SinkName(PrinterSinkName& name) {
-  Text value = InstallSettings.printerSink;
-  if (Trim(value, false).empty())
-    value = (portableCopy ? programDirectory : Environment.dataDirectory) + "PRINTER.OUT";
-  return ParsePrinterSink(value, name);
+Text SinkSetting() {
+  Text value = Trim(InstallSettings.printerSink, false);
+  if (!value.empty()) return value;
+  return (portableCopy ? programDirectory : Environment.dataDirectory) + "PRINTER.OUT";
 }
 
+// ESC in a wait for the printer: the printout ends here without anything else
+// on the screen to say so.
 bool GiveUp() {
   gGivenUp = true;
-  // The printout ends here without anything else on the screen to say so.
   ShowBriefly("印刷を中止しました。");
   return false;
 }
 
-// Opens the sink of this printout, waiting while it cannot be opened.
+// The width of a one-line message in the AskKey box (columns 10..76).
+constexpr size_t kMessageWidth = 66;
+
+// The text in at most room bytes: its start and its end with ".." between
+// them, no double-byte character cut. The end of an error line is where it
+// says what went wrong.
+Text Squeeze(const Text& text, size_t room) {
+  if (text.size() <= room) return text;
+  if (room < 8) return CutText(text, room);
+  Text front = CutText(text, (room - 2) / 2);
+  size_t from = text.size() - (room - 2 - front.size());
+  while (from < text.size() && ByteClass(text, static_cast<int>(from) + 1) == 2) ++from;
+  return front + ".." + text.substr(from);
+}
+
+// "lead sink: detail" in one line of the message box; a long sink name gives
+// way to the detail first.
+Text SinkMessage(const Text& lead, const Text& detail) {
+  constexpr size_t kSinkRoomAtLeast = 16;
+  Text sink = SinkSetting();
+  size_t left = kMessageWidth - lead.size() - 2;
+  if (sink.size() + detail.size() > left)
+    sink = Squeeze(sink, std::max(kSinkRoomAtLeast, left - std::min(left, detail.size())));
+  return lead + sink + ": " + Squeeze(detail, left - std::min(left, sink.size()));
+}
+
+// Shown like the one-second messages: no key is awaited, so the keys of the
+// screens stay as they are.
+void ShowSinkMessage(const Text& message) {
+  char mode = 'W';
+  AskKey(message, mode);
+}
+
+// How a command ended, for the user: its exit status or signal and the first
+// line of what it wrote to its error output.
+Text CommandEndText(const PrinterSink::Outcome& o) {
+  Text t;
+  if (o.signal != 0) t = "シグナル " + IntToText(o.signal, 0) + " で終了";
+  else if (o.exitStatus != 0) t = "終了コード " + IntToText(o.exitStatus, 0);
+  else t = "途中で受け取りをやめました";  // it stopped reading before the end of the printout
+  if (!o.errorLine.empty()) t += "  " + sjis::FromUtf8(o.errorLine);
+  return t;
+}
+
+// A sink that can never take this printout (a command that has ended, a folder
+// that is not there) is not a printer to wait for: it is reported at once and
+// the printout ends as ESC would end it.
+bool ReportDeadSink(const Text& detail) {
+  ShowSinkMessage(SinkMessage("印刷できません ", detail));
+  gGivenUp = true;  // the message above says why; no second one
+  return false;
+}
+
+// Opens the sink of this printout, waiting while it cannot be opened yet.
 bool EnsureSink() {
   if (gGivenUp) return false;
   SinkWait w;
   while (!gSink) {
     PrinterSinkName name;
-    if (SinkName(name)) gSink = OpenPrinterSink(name, CodesOfSettings(), nullptr);
+    if (!ParsePrinterSink(SinkSetting(), name)) return ReportDeadSink("送り先の指定が正しくありません");
+    std::string why;
+    bool lasting = false;
+    gSink = OpenPrinterSink(name, CodesOfSettings(), &why, &lasting);
     if (gSink) break;
+    if (lasting) return ReportDeadSink(sjis::FromUtf8(why));
     if (!w.Step(RealSleep)) return GiveUp();
   }
   return true;
 }
 
+// A command that ended while bytes are still waiting for it can take no more.
+bool SinkDied() { return !gSink->Alive(); }
+bool ReportSinkDied() { return ReportDeadSink(CommandEndText(gSink->Result())); }
+
 // Waits until the sink has passed on everything it took.
 bool WaitDrained() {
   SinkWait w;
   while (!gSink->Drained()) {
+    if (SinkDied()) return ReportSinkDied();
     if (!w.Step(RealSleep)) return GiveUp();
   }
   return true;
@@ -125,9 +188,14 @@ bool PrinterOut(const Text& codes) {
       w = SinkWait{};  // a sink that moves is not "not ready"
       continue;
     }
+    if (SinkDied()) return ReportSinkDied();
     if (!w.Step([](int ms) { gSink->WaitWritable(ms); })) return GiveUp();
   }
   return true;
+}
+
+void PrinterHeading(const Text& line) {
+  if (gSink && !gGivenUp) gSink->SetRunningHeading(line);
 }
 
 bool PrintText(const Text& text) {
@@ -191,9 +259,18 @@ void PrinterClose() {
       w.graceMs = kCloseGraceMs;
       // Everything was sent: ESC only stops the waiting, the command finishes
       // its job by itself.
+      bool finished = true;
       while (!gSink->Finished(0)) {
-        if (!w.Step([](int ms) { gSink->Finished(ms); })) break;
+        if (!w.Step([](int ms) { gSink->Finished(ms); })) {
+          finished = false;
+          break;
+        }
       }
+      // A command that took the whole printout and then failed (a print queue
+      // that does not exist) printed nothing: the user must hear of it.
+      PrinterSink::Outcome o = finished ? gSink->Result() : PrinterSink::Outcome{};
+      if (o.exitStatus != 0 || o.signal != 0)
+        ShowSinkMessage(SinkMessage("印刷できませんでした ", CommandEndText(o)));
     }
     gSink.reset();
   }

@@ -6,7 +6,9 @@
 #include "ui/text_ops.h"
 
 // Sends the bytes unchanged. False when the user gave up waiting for a printer
-// that is not ready (ESC during the wait); the caller then stops printing.
+// that is not ready (ESC during the wait), or when the printer can never take
+// them (reported at once: a command that ended, a path that cannot be
+// written); the caller then stops printing.
 bool PrinterOut(const Text& codes);
 // Sends the text with double-byte characters in JIS form between the mode codes
 // PCODE1 and PCODE2. False as for PrinterOut.
@@ -16,5 +18,9 @@ uint16_t JisOf(uint8_t lead, uint8_t trail);
 // Sends PCODE0 while "プリンターチェック" blinks on the bottom row. False when the
 // user left the wait with ESC.
 bool PrinterCheck();
-// Ends a printout: flushes and closes the sink (a pipe's command is waited for).
+// Ends a printout: flushes and closes the sink (a pipe's command is waited for,
+// and reported when it fails).
 void PrinterClose();
+// A line of the printout that a sink laying out pages of its own (PDF) repeats
+// at the top of each new page; empty ends it. What reaches a printer is the same.
+void PrinterHeading(const Text& line);

@@ -76,6 +76,7 @@ void ScreenExit(int mode, int exitCode) {
   SetConsoleColour(startAttr);
   SetCursorShape(1);
   RestoreFunctionKeys();
-  CurrentDisplay().Close();
+  // Background 0 clears the screen; 1 and 2 leave the blanked work area.
+  CurrentDisplay().CloseAtExit(mode == 0);
   std::exit(exitCode);
 }

@@ -72,43 +72,32 @@ TEST_F(TerminalGone, ASignalAtAnyKeyWaitEndsTheProgramNormally) {
   }
 }
 
-// tavro on a pseudo-terminal of its own (the terminal display, as a person
-// sees it), for what only a terminal does: being made smaller than 80 x 25.
+// tavro on a pseudo-terminal of its own, made smaller than 80 x 25 on the way.
 // What tavro draws is read and thrown away; the test judges by the files.
-class SmallTerminal : public TerminalGone {
- protected:
-  void TearDown() override {
-    term.Kill();
-    TerminalGone::TearDown();
-  }
-  bool Start(int cols, int rows) { return term.Start(prog + "/tavro", work, cols, rows); }
-  void Resize(int cols, int rows) { term.Resize(cols, rows); }
-  bool Key(const std::string& bytes) { return term.Key(bytes); }
-  int End() { return term.End(); }
-  PtyTavro term;
-};
+using SmallTerminal = TerminalGone;
 
 // The delete question stands when the terminal is made too small: the "y"
 // typed while only the notice shows is refused, and after the terminal is made
 // large again the "n" the user gives on seeing the question counts.
 TEST_F(SmallTerminal, KeysTypedWhileTheScreenIsHiddenAreRefused) {
   Install(TwoItems(), kOld);
-  ASSERT_TRUE(Start(80, 25));
-  ASSERT_TRUE(Key("1"));
-  ASSERT_TRUE(Key(kRollDown));
-  ASSERT_TRUE(Key("\x1b[15~"));   // f･5: delete record 2 ?
-  Resize(70, 20);
-  ASSERT_TRUE(Key(""));
-  ASSERT_TRUE(Key("y"));
-  Resize(100, 30);
-  ASSERT_TRUE(Key(""));
+  PtyTavro t;
+  ASSERT_TRUE(t.Start(prog, work, 80, 25, "xterm-256color"));
+  ASSERT_TRUE(t.Key("1"));
+  ASSERT_TRUE(t.Key(kRollDown));
+  ASSERT_TRUE(t.Key("\x1b[15~"));   // f･5: delete record 2 ?
+  t.Resize(70, 20);
+  ASSERT_TRUE(t.Key(""));
+  ASSERT_TRUE(t.Key("y"));
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.Key(""));
   EXPECT_EQ(Records(), kOld);
-  ASSERT_TRUE(Key("n"));
+  ASSERT_TRUE(t.Key("n"));
   EXPECT_EQ(Records(), kOld);
   // The same question on a terminal of the right size takes the "y".
-  ASSERT_TRUE(Key("\x1b[15~"));
-  ASSERT_TRUE(Key("y"));
-  EXPECT_EQ(End(), 0);
+  ASSERT_TRUE(t.Key("\x1b[15~"));
+  ASSERT_TRUE(t.Key("y"));
+  EXPECT_EQ(t.End(), 0);
   EXPECT_EQ(Records(), (std::vector<Record>{{"r1", "x"}}));
 }
 

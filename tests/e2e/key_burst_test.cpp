@@ -28,7 +28,7 @@ class KeyBurst : public crash::CrashTest {
     for (int i = 1; i <= n; ++i) d.names.push_back("Q" + std::to_string(i));
     return d;
   }
-  bool Start() { return term.Start(prog + "/tavro", work); }
+  bool Start() { return term.Start(prog, work, 80, 25, "xterm-256color"); }
   bool Key(const std::string& bytes) { return term.Key(bytes); }
   PtyTavro term;
 };

@@ -82,14 +82,35 @@ TEST_F(PrinterRun, EscAtTheCheckIsSaid) {
   EXPECT_TRUE(r.ScreenHas(said + 1, U8(u8" メインメニュー ")));
 }
 
-// The same run with a sink that stays unopenable: a folder that is not there.
-TEST_F(PrinterRun, SinkThatCannotBeOpenedIsAPrinterNotReady) {
-  WriteSurvey();
-  UsePrinter("text:D:\\NONE\\PRINT.TXT");
-  TavroRun r = Run(MeanToPrinter("<DUMP><ESC><ESC>y"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(RightTrimmed(r.Row(0, 25)), U8(u8"    プリンターチェック"));
-  EXPECT_FALSE(Exists("work/NONE"));
+// Sinks that can never take the printout are no printer to wait for: the
+// message names the sink and the error at once, stays a second, and the job
+// ends as ESC would end it. A command that takes the printout and then fails
+// is reported when the job is done.
+TEST_F(PrinterRun, SinksThatCannotPrintSayWhy) {
+  struct Case {
+    std::string sink;
+    std::string message;  // UTF-8
+  } cases[] = {
+      {"text:D:\\NONE\\PRINT.TXT", U8(u8"印刷できません text:D:\\NONE\\PRINT.TXT: No such file or directory")},
+      {"|false", U8(u8"印刷できません |false: 終了コード 1")},
+      {"\"|sh -c 'cat >/dev/null; echo no such queue >&2; exit 3'\"",
+       U8(u8"印刷できませんでした |sh -c ..exit 3': 終了コード 3  no such queue")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sink);
+    WriteSurvey();
+    UsePrinter(c.sink);
+    int64_t t0 = RealMs();
+    TavroRun r = Run(MeanToPrinter("<ESC>y"), {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+    EXPECT_LT(RealMs() - t0, 10000);
+    EXPECT_EQ(r.exitCode, 0);
+    bool shown = false;
+    for (size_t i = 0; i < r.screens.size(); ++i) shown |= r.ScreenHas(i, c.message);
+    EXPECT_TRUE(shown) << (r.screens.empty() ? "" : r.Row(r.screens.size() - 1, 23));
+    // The quit question came straight after: no key went to a waiting printer check.
+    EXPECT_TRUE(r.ScreenHas(r.screens.size() - 1, U8(u8"メインメニュー")));
+    EXPECT_FALSE(Exists("work/NONE"));
+  }
 }
 
 // Two runs to the decoded text sink: what a PC-PR printer would have printed,

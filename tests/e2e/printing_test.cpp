@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "entry_files.h"
+#include "platform/printer_sink.h"
 
 namespace {
 
@@ -292,6 +293,41 @@ TEST_F(PrintingRun, EscWhileThePrinterIsBusy) {
   ASSERT_GT(got.size(), 1000u);
   EXPECT_LT(got.size(), full.size());
   EXPECT_EQ(got, full.substr(0, got.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// A data printout longer than a sheet, to PDF: every sheet begins with the
+// column heading of its block, so that no sheet is a page of bare numbers.
+TEST_F(PrintingRun, EverySheetOfAPdfHasItsColumnHeading) {
+  if (!PdfSinkAvailable()) GTEST_SKIP() << "built without cairo";
+  if (system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+  UseSample();  // 300 records of 12 items: two blocks at printer width 80
+  Settings("PRINTER=pdf:D:\\PRINT.PDF\r\nPWIDTH=80\r\n");
+  TavroRun r = Run("22<ENTER><ENTER><ENTER><ENTER><ENTER><ESC><ESC>y");
+  ASSERT_EQ(r.exitCode, 0);
+  std::string cmd = "pdftotext -layout '" + work + "/PRINT.PDF' '" + work + "/PRINT.TXT'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  std::string text = ReadFile("work/PRINT.TXT");
+  int sheets = 0, headed = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t ff = text.find('\f', start);
+    if (ff == std::string::npos) ff = text.size();
+    std::string sheet = text.substr(start, ff - start);
+    start = ff + 1;
+    size_t first = sheet.find_first_not_of(" \n");
+    if (first == std::string::npos) continue;
+    ++sheets;
+    std::string line = sheet.substr(first, sheet.find('\n', first) - first);
+    // A heading is names; a record line is its number and "]".
+    if (line.find(']') == std::string::npos) ++headed;
+    else ADD_FAILURE() << "sheet " << sheets << " begins with " << line;
+  }
+  EXPECT_GE(sheets, 6);
+  EXPECT_EQ(headed, sheets);
+  EXPECT_NE(text.find("300]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // tavro on a pseudo-terminal of its own: the terminal display and the terminal's
-// key decoder, as a person meets them. Keys go in as a terminal sends them; the
-// bytes of one Key() are one write(), so they reach tavro together, as a paste, an
-// ssh link or a barcode scanner delivers them. What tavro draws is read and
-// thrown away (the tests judge by the files, and by the screen a TAVRO_SCREEN
-// file holds at the end).
+// key decoder, as a person meets them, for what only a terminal does (its size,
+// its type, its modes at the end, keys that arrive together). The bytes of one
+// Key() are one write(), so they reach tavro together, as a paste, an ssh link or
+// a barcode scanner delivers them. Everything tavro writes to the terminal is
+// kept in `seen`.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,41 +25,46 @@ class PtyTavro {
   PtyTavro& operator=(const PtyTavro&) = delete;
   ~PtyTavro() { Kill(); }
 
-  // Starts the program in workDir on a terminal of cols x rows (xterm-256color,
-  // UTF-8) and waits for its first screen. False when it did not come up.
-  bool Start(const std::string& exe, const std::string& workDir, int cols = 80, int rows = 25,
-             const std::map<std::string, std::string>& env = {}) {
+  // Starts prog/tavro in work/ on a terminal of cols x rows with TERM=term (and
+  // the other variables and arguments given); true once the first screen (a row
+  // holding firstText) is up and tavro waits for a key.
+  bool Start(const std::string& prog, const std::string& work, int cols, int rows, const std::string& term,
+             const std::map<std::string, std::string>& env = {}, const std::vector<std::string>& args = {},
+             const std::string& firstText = "Questionnaire Analyzer") {
     seen.clear();
     master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
     std::string slave = ptsname(master);
     Resize(cols, rows);
-    std::map<std::string, std::string> all = {
-        {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"TAVRO_DISPLAY", "terminal"}};
-    for (const auto& [name, value] : env) all[name] = value;
+    std::map<std::string, std::string> all = {{"TERM", term}, {"LANG", "C.UTF-8"}, {"TAVRO_DISPLAY", "terminal"}};
+    for (const auto& [k, v] : env) all[k] = v;
     std::vector<std::string> envStrings = RunEnvironment(all);
     std::vector<char*> envp;
     for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = exe;
+    std::string exe = prog + "/tavro";
+    std::vector<std::string> argStrings = {exe};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
       setsid();
       int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0 || chdir(workDir.c_str()) != 0) _exit(126);
+      if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0 || chdir(work.c_str()) != 0) _exit(126);
       dup2(fd, 0);
       dup2(fd, 1);
       dup2(fd, 2);
-      char* argv[] = {program.data(), nullptr};
-      execve(program.c_str(), argv, envp.data());
+      execve(exe.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     if (pid < 0) return false;
     // The display reads the terminal for a moment at start (a probe of its
     // character widths) and a key typed then is lost: the first screen must be up.
-    for (int i = 0; i < 4000 && seen.find("Questionnaire Analyzer") == std::string::npos; ++i) Settle(1);
-    return seen.find("Questionnaire Analyzer") != std::string::npos && Settle();
+    for (int i = 0; i < 4000 && seen.find(firstText) == std::string::npos; ++i) Settle(1);
+    return seen.find(firstText) != std::string::npos && Settle();
   }
 
   void Resize(int cols, int rows) {
@@ -74,29 +78,44 @@ class PtyTavro {
   bool Settle(int looks = 2000) {
     int settled = 0;
     for (int i = 0; i < looks && settled < 5; ++i) {
-      char buf[65536];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) seen.append(buf, static_cast<size_t>(n));
-      bool drained = n <= 0;
+      bool drained = !Drain();
       settled = drained && WaitsForKeys(pid) ? settled + 1 : 0;
       usleep(settled ? 3000 : 5000);
     }
     return settled >= 5;
   }
 
-  // The bytes in one write, then the wait until tavro has acted on them all.
-  bool Key(const std::string& bytes) {
-    return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && Settle();
+  // Types the bytes (in one write, as a terminal sends a key or a pasted text)
+  // and waits until tavro waits for the next key.
+  bool Key(const std::string& bytes) { return Send(bytes) && Settle(); }
+  // Types without waiting: the key that ends tavro.
+  bool Send(const std::string& bytes) {
+    return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
 
-  // The terminal goes away; the exit status (128 + signal when killed).
+  // The terminal goes away; tavro's exit status.
   int End() {
     close(master);
     master = -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return Reap();
+  }
+
+  // Waits for tavro to end by itself (after it was told to quit, or sent a
+  // signal), taking what it writes meanwhile; its exit status, -1 when it did
+  // not end within seconds.
+  int WaitForEnd() {
+    for (int i = 0; i < 2000; ++i) {
+      Drain();
+      int status = 0;
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        pid = -1;
+        Drain();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(5000);
+    }
+    return -1;
   }
 
   void Kill() {
@@ -109,9 +128,33 @@ class PtyTavro {
     master = -1;
   }
 
-  std::string seen;   // what tavro drew
+  // The terminal's modes as tavro left them: line editing and echo on again.
+  bool ModesRestored() const {
+    termios t;
+    if (tcgetattr(master, &t) != 0) return false;
+    return (t.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
+  }
 
- private:
   pid_t pid = -1;
   int master = -1;
+  std::string seen;  // what tavro drew
+
+ private:
+  // Reads what is there; true when something came.
+  bool Drain() {
+    bool any = false;
+    char buf[65536];
+    for (;;) {
+      ssize_t n = master >= 0 ? read(master, buf, sizeof buf) : -1;
+      if (n <= 0) return any;
+      seen.append(buf, static_cast<size_t>(n));
+      any = true;
+    }
+  }
+  int Reap() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
 };

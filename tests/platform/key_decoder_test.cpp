@@ -173,6 +173,16 @@ TEST(KeyDecoder, Utf8BecomesShiftJis) {
 
   keys = Decode("\x1B\xE3\x81\x82", &refused);  // Alt + a Japanese character
   EXPECT_EQ(keys, std::vector<KeyPress>{CharKey("\x82\xA0")});
+
+  // An input method that sends kana decomposed: か + U+3099 is one key, が.
+  keys = Decode("\xE3\x81\x8B\xE3\x82\x99" "\xE3\x81\xAF\xE3\x82\x9A", &refused);
+  EXPECT_EQ(keys, (std::vector<KeyPress>{CharKey("\x82\xAA"), CharKey("\x82\xCF")}));  // が ぱ
+  EXPECT_EQ(refused, 0);
+  keys = Decode("\xEF\xBD\xB6\xE3\x82\x99", &refused);  // ｶ + U+3099: the half-width mark after it
+  EXPECT_EQ(keys, (std::vector<KeyPress>{CharKey("\xB6"), CharKey("\xDE")}));
+  keys = Decode("\x1B[A\xE3\x82\x99", &refused);  // after no character the mark is refused
+  EXPECT_EQ(Names(keys), "UP");
+  EXPECT_EQ(refused, 1);
 }
 
 TEST(KeyDecoder, PartialSequencesWaitForTheRest) {

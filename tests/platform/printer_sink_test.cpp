@@ -1,7 +1,9 @@
 // The printer sinks: where the byte stream goes, and the decoded forms a printer
 // of today can print.
 #include <poll.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -103,21 +105,37 @@ TEST_F(PrinterSinkTest, FileSinkAppendsPrintouts) {
   EXPECT_EQ(HostBytes("PRINTER.OUT"), "old\r\nAB\x1B\x4B\x30\x21\x1B\x45\r\n\x0C");
 }
 
-TEST_F(PrinterSinkTest, FileInAMissingFolderCannotBeOpened) {
-  PrinterSinkName name;
-  ASSERT_TRUE(ParsePrinterSink(Host("NONE") + "/PRN.OUT", name));
-  std::string why;
-  EXPECT_EQ(OpenPrinterSink(name, DefaultCodes(), &why), nullptr);
-  EXPECT_NE(why.find("PRN.OUT"), std::string::npos);
-}
-
-TEST_F(PrinterSinkTest, FifoWithoutReaderIsNotReady) {
-  std::string fifo = Host("LP");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  PrinterSinkName name;
-  ASSERT_TRUE(ParsePrinterSink(fifo, name));
-  EXPECT_EQ(name.kind, PrinterSinkKind::kDevice);
-  EXPECT_EQ(OpenPrinterSink(name, DefaultCodes(), nullptr), nullptr);  // and it did not hang
+// A sink that cannot be opened is either one to wait for (a printer that is
+// not ready) or one that will never open, which the user must be told of.
+TEST_F(PrinterSinkTest, SinksThatWillNeverOpenAreToldFromOnesNotReadyYet) {
+  PutDir("RO");
+  chmod(Host("RO").c_str(), 0555);
+  PutDir("DIR");
+  ASSERT_EQ(mkfifo(Host("LP").c_str(), 0600), 0);
+  struct Case {
+    std::string value;
+    bool lasting;
+  } cases[] = {
+      {Host("NONE") + "/PRN.OUT", true},
+      {"text:" + Host("NONE") + "/PRN.TXT", true},
+      {"pdf:" + Host("NONE") + "/PRN.PDF", true},
+      {"file:" + Host("DIR"), true},            // a folder is no file
+      {Host("LP"), false},                      // a FIFO without a reader yet
+      {"/dev/usb/tavro-no-such-lp", false},     // a printer unplugged or off
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) all.push_back({"text:" + Host("RO") + "/PRN.TXT", true});  // root writes anyway
+  for (const Case& c : all) {
+    PrinterSinkName name;
+    ASSERT_TRUE(ParsePrinterSink(c.value, name)) << c.value;
+    if (name.kind == PrinterSinkKind::kPdf && !PdfSinkAvailable()) continue;
+    std::string why;
+    bool lasting = !c.lasting;
+    EXPECT_EQ(OpenPrinterSink(name, DefaultCodes(), &why, &lasting), nullptr) << c.value;  // and it did not hang
+    EXPECT_EQ(lasting, c.lasting) << c.value << ": " << why;
+    EXPECT_FALSE(why.empty()) << c.value;
+  }
+  EXPECT_FALSE(HostExists("NONE"));
 }
 
 TEST_F(PrinterSinkTest, CommandGetsTheByteStream) {
@@ -161,10 +179,40 @@ TEST_F(PrinterSinkTest, CommandThatEndedTakesNothing) {
   EXPECT_FALSE(sink->Drained());  // a printer check must not pass
 }
 
+// How a command ended is kept for the report: its exit status or signal and the
+// first line of its error output (a print queue that does not exist).
+TEST_F(PrinterSinkTest, CommandOutcome) {
+  struct Case {
+    std::string command;
+    int exitStatus, signal;
+    std::string errorLine;
+  } cases[] = {
+      {"cat >/dev/null", 0, 0, ""},
+      {"cat >/dev/null; printf '\\n  lp: The printer or class does not exist.\\r\\nmore\\n' >&2; exit 3", 3, 0,
+       "lp: The printer or class does not exist."},
+      {"cat >/dev/null; kill -9 $$", -1, 9, ""},
+      {"tavro-no-such-command-here", 127, 0, "sh: 1: tavro-no-such-command-here: not found"},
+  };
+  for (const Case& c : cases) {
+    auto sink = Open("|" + c.command);
+    ASSERT_NE(sink, nullptr);
+    sink->Write("x\r\n", 3);  // a command that has already ended takes nothing: that is fine here
+    End(*sink);
+    PrinterSink::Outcome o = sink->Result();
+    EXPECT_EQ(o.exitStatus, c.exitStatus) << c.command;
+    EXPECT_EQ(o.signal, c.signal) << c.command;
+    EXPECT_EQ(o.errorLine, c.errorLine) << c.command;
+  }
+}
+
 // The decoded text form: streams as printing and tabulation send them.
 TEST_F(PrinterSinkTest, TextSinkPrintsWhatThePrinterWould) {
   PrinterCodes eject = DefaultCodes();
   eject.code[9] = "\x1B\x50";  // a page eject of two bytes
+  // Codes whose bytes are also text: 0x40 is the first byte of 性 in JIS.
+  PrinterCodes atCheck = DefaultCodes();
+  atCheck.code[0] = "@";
+  atCheck.code[3] = "SA";
   struct Case {
     const char* name;
     std::string stream;
@@ -185,6 +233,11 @@ TEST_F(PrinterSinkTest, TextSinkPrintsWhatThePrinterWould) {
       {"an unfinished line ends the printout", "end", Utf8(u8"end\n\f")},
       {"nothing printed, nothing written", "\x1B\x45\x1C\x43", Utf8(u8"")},
       {"tab", "a\tb\r\n", Utf8(u8"a       b\n\f")},
+      // The stream is read in the mode the printer is in: a pair in double-byte
+      // mode is a character whatever code its bytes spell, and only PCODE2 ends
+      // the mode; PCODE3..8, which nothing sends, are text.
+      {"a code inside a kanji run", "\x1B\x4B@-JL\x1B\x45\r\n", Utf8(u8"性別\n\f"), atCheck},
+      {"an unsent code in the text", "D:\\SAMPLE.DSN\r\n", Utf8(u8"D:\\SAMPLE.DSN\n\f"), atCheck},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -241,6 +294,64 @@ TEST_F(PrinterSinkTest, PdfSinkWritesPagesWithJapanese) {
     std::string text = HostBytes("P.TXT");
     EXPECT_NE(text.find(Utf8(u8"L0 亜あ")), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("last"), std::string::npos);
+  }
+}
+
+// A data printout's block runs over several sheets: each sheet begins with the
+// column heading. ASCII comes from a Latin font, so that "\\" is a backslash and
+// the "<" of a cut answer cannot be read as く.
+TEST_F(PrinterSinkTest, PdfSheetsRepeatTheRunningHeading) {
+  if (!PdfSinkAvailable()) GTEST_SKIP() << "built without cairo";
+  if (system("command -v pdftotext >/dev/null 2>&1 && command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils are not installed";
+  const std::string heading = "          名前    年齢";  // Shift-JIS, as the printout has it
+  const std::string headingStream = "          \x1B\x4BL>A0\x1B\x45    \x1B\x4BG/Np\x1B\x45\r\n";
+  auto sink = Open("pdf:" + Host("P.PDF"));
+  ASSERT_NE(sink, nullptr);
+  WriteAll(*sink, "D:\\SAMPLE.DSN\r\n" + headingStream);
+  sink->SetRunningHeading(heading);
+  for (int id = 1; id <= 120; ++id) {
+    char line[64];
+    snprintf(line, sizeof line, "%8d] ABCDEF<  %d\r\n", id, 20 + id % 50);
+    WriteAll(*sink, line);
+  }
+  sink->SetRunningHeading("");
+  WriteAll(*sink, "\r\nend\r\n");
+  End(*sink);
+  sink.reset();
+
+  std::string cmd = "pdftotext -layout '" + Host("P.PDF") + "' '" + Host("P.TXT") + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  std::string text = HostBytes("P.TXT");
+  std::vector<std::string> pages;
+  for (size_t start = 0, ff; start < text.size(); start = ff + 1) {
+    ff = text.find('\f', start);
+    if (ff == std::string::npos) ff = text.size();
+    pages.push_back(text.substr(start, ff - start));
+  }
+  while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  ASSERT_GE(pages.size(), 3u) << text;
+  const std::string shownHeading = Utf8(u8"名前");
+  EXPECT_EQ(pages[0].find("D:\\SAMPLE.DSN"), 0u) << pages[0].substr(0, 80);
+  for (size_t p = 1; p < pages.size(); ++p) {
+    size_t first = pages[p].find_first_not_of(" \n");
+    std::string firstLine = pages[p].substr(first, pages[p].find('\n', first) - first);
+    EXPECT_EQ(firstLine.find(shownHeading), 0u) << "sheet " << p + 1 << ": " << firstLine;
+    EXPECT_NE(firstLine.find(Utf8(u8"年齢")), std::string::npos) << "sheet " << p + 1 << ": " << firstLine;
+  }
+  // Each record once, the heading nowhere after the block.
+  for (int id : {1, 60, 120}) {
+    std::string mark = std::to_string(id) + "] ABCDEF<";
+    EXPECT_NE(text.find(mark), std::string::npos) << mark;
+  }
+  EXPECT_EQ(pages.back().find(shownHeading, pages.back().find("120] ")), std::string::npos);
+
+  cmd = "pdffonts '" + Host("P.PDF") + "' >'" + Host("FONTS.TXT") + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  std::string fonts = HostBytes("FONTS.TXT");
+  EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+  if (system("fc-list :lang=ja | grep -q .") == 0) {
+    EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
   }
 }
 

@@ -110,6 +110,32 @@ TEST(SjisUnicode, WholeStrings) {
   EXPECT_EQ(dropped, 0);
 }
 
+// Decomposed kana (a base and U+3099 or U+309A, as macOS file names and some
+// input methods have them) come in as the composed characters of Shift-JIS.
+TEST(SjisUnicode, DecomposedKanaAreComposed) {
+  struct Case {
+    const char8_t* utf8;
+    const char* sjis;
+    int dropped;
+  } cases[] = {
+      {u8"か\u3099き\u3099", "がぎ", 0},
+      {u8"は\u309Aホ\u309A", "ぱポ", 0},
+      {u8"ウ\u3099ゝ\u3099ヽ\u3099", "ヴゞヾ", 0},
+      // No composed form in Shift-JIS: the mark stands on its own, spaced.
+      {u8"う\u3099ワ\u3099", "う゛ワ゛", 0},
+      {u8"が\u3099", "が゛", 0},
+      {u8"ｶ\u3099ﾊ\u309A", "ｶﾞﾊﾟ", 0},
+      // After anything but kana the mark has no meaning.
+      {u8"a\u3099", "a", 1},
+      {u8"\u3099x", "x", 1},
+  };
+  for (const Case& c : cases) {
+    int dropped = -1;
+    EXPECT_EQ(sjis::FromUtf8(U8(c.utf8), &dropped), c.sjis) << U8(c.utf8);
+    EXPECT_EQ(dropped, c.dropped) << U8(c.utf8);
+  }
+}
+
 TEST(SjisUnicode, Utf8Decoding) {
   struct { std::string bytes; char32_t first; size_t advance; } table[] = {
       {"A", U'A', 1},

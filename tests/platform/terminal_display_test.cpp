@@ -9,115 +9,11 @@
 
 #include "platform/sjis.h"
 #include "platform/terminal_writer.h"
+#include "tests/platform/virtual_terminal.h"
 
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-// Just enough of a terminal: cursor addressing, SGR colours and underline, clear,
-// and wide characters that blank their other half when half of them is overwritten.
-struct VirtualTerminal {
-  struct Cell {
-    char32_t ch = U' ';
-    bool continuation = false;  // the right half of a wide character
-    int fg = -1, bg = -1;
-    bool underline = false;
-  };
-  explicit VirtualTerminal(bool ambiguousWide, int cols = 80, int rows = 25)
-      : wide(ambiguousWide), cols(cols), rows(rows), grid(rows, std::vector<Cell>(cols)) {}
-
-  bool wide;
-  int cols, rows;
-  std::vector<std::vector<Cell>> grid;
-  int row = 0, col = 0, fg = -1, bg = -1;
-  bool underline = false;
-
-  int Width(char32_t c) const {
-    if (sjis::IsCertainlyWide(c)) return 2;
-    if (c < 0x7F || (c >= 0xFF61 && c <= 0xFF9F)) return 1;
-    return wide ? 2 : 1;
-  }
-  void Blank(int r, int c) {
-    grid[r][c].ch = U' ';
-    grid[r][c].continuation = false;
-  }
-  void Put(char32_t c) {
-    int w = Width(c);
-    if (col + w > cols) return;
-    for (int k = col; k < col + w; ++k) {  // a wide character loses both halves
-      if (grid[row][k].continuation && k > 0) Blank(row, k - 1);
-      if (k + 1 < cols && grid[row][k + 1].continuation) Blank(row, k + 1);
-    }
-    for (int k = 0; k < w; ++k) {
-      Cell& cell = grid[row][col + k];
-      cell.ch = k == 0 ? c : U' ';
-      cell.continuation = k > 0;
-      cell.fg = fg;
-      cell.bg = bg;
-      cell.underline = underline;
-    }
-    col = std::min(col + w, cols - 1);
-  }
-  void Sgr(const std::vector<int>& p) {
-    if (p.empty()) fg = bg = -1, underline = false;
-    for (size_t i = 0; i < p.size(); ++i) {
-      int v = p[i];
-      if (v == 0) fg = bg = -1, underline = false;
-      else if (v == 4) underline = true;
-      else if (v == 24) underline = false;
-      else if (v >= 30 && v <= 37) fg = v - 30;
-      else if (v >= 40 && v <= 47) bg = v - 40;
-      else if (v >= 90 && v <= 97) fg = v - 90 + 8;
-      else if (v >= 100 && v <= 107) bg = v - 100 + 8;
-      else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-        (v == 38 ? fg : bg) = p[i + 2];
-        i += 2;
-      }
-    }
-  }
-  void Run(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-      unsigned char b = s[i];
-      if (b == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
-        size_t j = i + 2;
-        bool priv = j < s.size() && (s[j] == '?' || s[j] == '>' || s[j] == '<');
-        if (priv) ++j;
-        std::vector<int> p;
-        int v = -1;
-        while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == ' ')) {
-          if (s[j] == ';') p.push_back(v < 0 ? 0 : v), v = -1;
-          else if (s[j] != ' ') v = (v < 0 ? 0 : v * 10) + (s[j] - '0');
-          ++j;
-        }
-        if (v >= 0) p.push_back(v);
-        char f = s[j];
-        if (!priv && f == 'H') {
-          row = (p.size() > 0 ? p[0] : 1) - 1;
-          col = (p.size() > 1 ? p[1] : 1) - 1;
-        } else if (!priv && f == 'J') {
-          for (auto& r : grid) r.assign(cols, Cell{});
-        } else if (!priv && f == 'm') {
-          Sgr(p);
-        }
-        i = j + 1;
-      } else if (b == 0x1B) {
-        i += (i + 1 < s.size() && s[i + 1] == '(') ? 3 : 2;
-      } else if (b < 0x20) {
-        ++i;
-      } else {
-        Put(sjis::DecodeUtf8(s, i));
-      }
-    }
-  }
-  std::string Row(int r) const {  // UTF-8, the right halves left out
-    std::string out;
-    for (const Cell& c : grid[r]) {
-      if (!c.continuation) sjis::AppendUtf8(out, c.ch);
-    }
-    return out;
-  }
-};
 
 class TerminalWriterTest : public ::testing::Test {
  protected:
@@ -396,3 +292,106 @@ TEST_F(TerminalWriterTest, CursorShapeAndPlace) {
 }
 
 }  // namespace
+
+// The same writer on the terminal types people have: whatever the terminfo entry
+// holds (vt100's padding "$<5>" in every capability), the bytes sent are plain
+// escape sequences and the screen comes out the same.
+TEST(TerminalTypes, EveryTypeGetsTheScreenWithoutPaddingOrStrayBytes) {
+  struct Case {
+    const char* term;
+    bool alternateScreen;
+    std::string cursorReset;  // the shape the user's terminal had
+  } cases[] = {
+      {"vt100", false, ""},
+      {"vt102", false, ""},
+      {"vt220", false, ""},
+      {"ansi", false, ""},
+      {"linux", false, ""},
+      {"screen", true, "\x1B[0 q"},
+      {"tmux-256color", true, "\x1B[0 q"},
+      {"xterm-256color", true, "\x1B[0 q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalCaps caps;
+    ASSERT_TRUE(LoadTerminalCaps(c.term, STDOUT_FILENO, &caps));
+    EXPECT_EQ(caps.smcup.empty(), !c.alternateScreen);
+    EXPECT_EQ(caps.cursorStyleReset, c.cursorReset);
+    auto screen = std::make_unique<TextScreen>();
+    auto graph = std::make_unique<GraphicsPlane>();
+    for (int i = 0; i < kScreenCells; ++i) {
+      screen->chars[i] = 0x20;
+      screen->attrs[i] = 0xE1 | (i % 7 == 0 ? kAttrUnderline : 0) | (i % 11 == 0 ? kAttrBlink : 0);
+    }
+    screen->cursorShape = 0;
+    const std::string title = "データ入力 D:\\SAMPLE.DSN";
+    for (size_t k = 0, x = 0; k < title.size(); ++x) {
+      uint8_t b = title[k];
+      if (sjis::IsLead(b)) {
+        DoubleCells(b, title[k + 1], &screen->chars[x], &screen->chars[x + 1]);
+        ++x;
+        k += 2;
+      } else {
+        screen->chars[x] = SingleCell(b);
+        ++k;
+      }
+    }
+    TerminalWriter w;
+    WriterInit(w, caps, "UTF-8");
+    WriterResize(w, 80, 25);
+    std::string out;
+    WriterFrame(w, *screen, *graph, out);
+    EXPECT_EQ(out.find("$<"), std::string::npos) << out.substr(0, 200);
+    VirtualTerminal vt(false);
+    vt.Run(out);
+    EXPECT_EQ(vt.Row(0).rfind(U8(u8"データ入力 D:\\SAMPLE.DSN  "), 0), 0u) << vt.Row(0);
+    // Two letters typed (in plain cells, after a plain last cell): their cell
+    // address and the letters, nothing else.
+    screen->chars[CellIndex(3, 2)] = 'A';
+    screen->chars[CellIndex(4, 2)] = 'B';
+    out.clear();
+    WriterFrame(w, *screen, *graph, out);
+    EXPECT_EQ(out, "\x1B[2;3HAB");
+    WriterRelease(w);
+  }
+}
+
+// A terminal of 80 x 24 (the commonest default) shows the 24 rows of LINE0=24,
+// the 20 of the 20-line mode need 20; the notice stands for anything smaller.
+TEST_F(TerminalWriterTest, TheRowsOfTheLineModeInUseAreEnough) {
+  struct Case {
+    int lineMode;
+    bool keyLine;   // the system's function-key line: 19 and 24 program rows
+    int termRows;
+    bool fits;
+  } cases[] = {
+      {25, true, 24, true},  {25, false, 24, false}, {25, false, 25, true}, {20, false, 20, true},
+      {20, true, 19, true},  {20, false, 19, false}, {25, true, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lineMode) + (c.keyLine ? " with key line on " : " on ") +
+                 std::to_string(c.termRows) + " rows");
+    screen->lineMode = c.lineMode;
+    screen->systemKeyLine = c.keyLine;
+    Put(1, 1, "TITLE");
+    Put(1, c.termRows, "LAST");
+    WriterResize(*writer, 80, c.termRows);
+    std::string out = Frame();
+    EXPECT_EQ(WriterFits(*writer, *screen), c.fits);
+    if (c.fits) {
+      EXPECT_NE(out.find("TITLE"), std::string::npos);
+      EXPECT_EQ(out.find("at least"), std::string::npos);
+      // Nothing is addressed below the terminal's last row: it would land on it.
+      for (int row = c.termRows + 1; row <= 25; ++row)
+        EXPECT_EQ(out.find("\x1B[" + std::to_string(row) + ";"), std::string::npos) << row;
+      if (c.lineMode == 25) {
+        EXPECT_NE(out.find("LAST"), std::string::npos);
+      }
+    } else {
+      const int need = c.lineMode - (c.keyLine ? 1 : 0);
+      EXPECT_NE(out.find("at least 80 x " + std::to_string(need)), std::string::npos) << out;
+      EXPECT_EQ(out.find("TITLE"), std::string::npos);
+    }
+    Put(1, c.termRows, "    ");
+  }
+}

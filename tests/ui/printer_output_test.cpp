@@ -1,6 +1,9 @@
 // The byte path to the printer: what reaches the sink, and the printer check's
 // notice on the bottom row.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/printer_sink.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/printer_output.h"
 
@@ -186,8 +190,9 @@ TEST_F(PrinterOutputTest, CheckWithABlockedCommandShowsTheNoticeUntilEsc) {
   EXPECT_EQ(row25, U8(u8"    プリンターチェック") + std::string(58, ' ') + "\n");
 }
 
-// A display that keeps what the bottom row looked like when it was last shown.
-class BottomRowDisplay : public Display {
+// A display that keeps what the bottom row looked like when it was last shown,
+// and the message row at every beep (a message box beeps once it is up).
+class RecordingDisplay : public Display {
  public:
   bool Open() override { return true; }
   void Close() override {}
@@ -200,39 +205,123 @@ class BottomRowDisplay : public Display {
   }
   void Suspend() override {}
   void Resume() override {}
-  void Beep() override {}
+  void Beep() override { messages.push_back(ScreenText(std::min(promptBase - 1, screenRows - 2) + 1)); }
   bool IsHeadless() const override { return false; }
   static inline int presents = 0;
   static inline uint16_t chars[80] = {}, attrs[80] = {};
+  static inline std::vector<std::string> messages;
 };
 
-TEST_F(PrinterOutputTest, TheNoticeBlinksWhileTheSinkCannotBeOpened) {
-  SetCurrentDisplay(std::make_unique<BottomRowDisplay>());
-  BottomRowDisplay::presents = 0;
-  InstallSettings.printerSink = "text:" + dir_ + "/none/print.txt";  // its folder is missing
+class PrinterReportTest : public PrinterOutputTest {
+ protected:
+  void SetUp() override {
+    PrinterOutputTest::SetUp();
+    SetCurrentDisplay(std::make_unique<RecordingDisplay>());
+    RecordingDisplay::presents = 0;
+    RecordingDisplay::messages.clear();
+  }
+  void TearDown() override {
+    SetCurrentDisplay(MakeNullDisplay());
+    PrinterOutputTest::TearDown();
+  }
+  static std::string Messages() {
+    std::string all;
+    for (const std::string& m : RecordingDisplay::messages) all += m + "\n";
+    return all;
+  }
+};
+
+// A device or FIFO that is not ready yet (no reader) keeps the blinking notice
+// until ESC; once it has a reader, the next printout goes through.
+TEST_F(PrinterReportTest, TheNoticeBlinksWhileTheFifoHasNoReader) {
+  std::string fifo = dir_ + "/lp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  InstallSettings.printerSink = fifo;
   FillBottomRow();
   Keys("<ESC>");
   EXPECT_FALSE(PrinterCheck());
   ExpectScreenUnchanged();
-  ASSERT_GT(BottomRowDisplay::presents, 0);
+  // Nothing to report but that the user gave the printout up: it was a printer not ready.
+  ASSERT_EQ(RecordingDisplay::messages.size(), 1u) << Messages();
+  EXPECT_NE(Messages().find(U8(u8"印刷を中止しました。")), std::string::npos) << Messages();
+  ASSERT_GT(RecordingDisplay::presents, 0);
   Text notice = "プリンターチェック";
   for (int x = 1; x <= 80; ++x) {
-    EXPECT_EQ(BottomRowDisplay::attrs[x - 1], 227) << x;
+    EXPECT_EQ(RecordingDisplay::attrs[x - 1], 227) << x;
     bool inNotice = x >= 5 && x < 5 + static_cast<int>(notice.size());
     if (!inNotice) {
-      EXPECT_EQ(BottomRowDisplay::chars[x - 1], 0) << x;
+      EXPECT_EQ(RecordingDisplay::chars[x - 1], 0) << x;
     }
   }
-  EXPECT_NE(BottomRowDisplay::chars[4], 0);
+  EXPECT_NE(RecordingDisplay::chars[4], 0);
+  PrinterClose();
 
-  // A new printout asks again: with the folder there, the check passes.
-  std::filesystem::create_directory(dir_ + "/none");
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   Keys("");
   EXPECT_TRUE(PrinterCheck());
-  ASSERT_TRUE(PrintText("亜"));
+  ASSERT_TRUE(PrintText("A"));
   PrinterClose();
-  EXPECT_EQ(Bytes(dir_ + "/none/print.txt"), U8(u8"亜\n\f"));
-  SetCurrentDisplay(MakeNullDisplay());
+  char buf[16];
+  EXPECT_EQ(read(reader, buf, sizeof buf), 5);  // the check code and the letter
+  close(reader);
+}
+
+// A sink that can never take the printout is reported at once, naming the sink
+// and the error, and the printout ends as ESC would end it: no key is awaited.
+TEST_F(PrinterReportTest, ASinkThatCanNeverPrintIsReportedAtOnce) {
+  struct Case {
+    Text sink;
+    std::vector<std::string> shown;  // UTF-8 pieces of the message
+  } cases[] = {
+      {"text:" + dir_ + "/none/print.txt", {U8(u8"印刷できません text:"), "print.txt: " + std::string(strerror(ENOENT))}},
+      {"pdf:" + dir_ + "/none/print.pdf", {U8(u8"印刷できません pdf:"), strerror(ENOENT)}},
+      {dir_ + "/none/PRN.OUT", {U8(u8"印刷できません "), strerror(ENOENT)}},
+      {"|false", {U8(u8"印刷できません |false: 終了コード 1")}},
+      // Too long for the line: the middle of the name and of the error line give way.
+      {"|tavro-no-such-print-command", {U8(u8"印刷できません |tavro-"), U8(u8": 終了コード 127 "), "not found"}},
+      {"Q:\\PRN.OUT", {U8(u8"印刷できません Q:\\PRN.OUT: 送り先の指定が正しくありません")}},
+  };
+  for (const Case& c : cases) {
+    if (c.sink.rfind("pdf:", 0) == 0 && !PdfSinkAvailable()) continue;
+    SCOPED_TRACE(c.sink);
+    RecordingDisplay::messages.clear();
+    InstallSettings.printerSink = c.sink;
+    FillBottomRow();
+    Keys("");  // no key may be needed
+    int64_t t0 = RealMs();
+    EXPECT_FALSE(PrinterCheck());
+    EXPECT_LT(RealMs() - t0, 3000);
+    ExpectScreenUnchanged();
+    ASSERT_EQ(RecordingDisplay::messages.size(), 1u) << Messages();
+    for (const std::string& piece : c.shown) EXPECT_NE(Messages().find(piece), std::string::npos) << Messages();
+    EXPECT_FALSE(PrintText("A"));  // the rest of the printout goes nowhere
+    PrinterClose();
+    EXPECT_EQ(RecordingDisplay::messages.size(), 1u) << Messages();  // and is not reported twice
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/none"));
+}
+
+// A command that reads the whole printout and then fails (a print queue that
+// does not exist) is reported after the job with its exit status and the first
+// line of its error output; one that succeeds says nothing.
+TEST_F(PrinterReportTest, ACommandThatFailsAfterTheJobIsReported) {
+  for (bool fails : {true, false}) {
+    RecordingDisplay::messages.clear();
+    InstallSettings.printerSink = fails ? "|cat >/dev/null; echo no such queue >&2; exit 3" : "|cat >/dev/null";
+    Keys("");
+    ASSERT_TRUE(PrinterCheck());
+    ASSERT_TRUE(PrintText("亜\r\n"));
+    EXPECT_EQ(Messages(), "");
+    PrinterClose();
+    if (!fails) {
+      EXPECT_EQ(Messages(), "");
+      continue;
+    }
+    ASSERT_EQ(RecordingDisplay::messages.size(), 1u) << Messages();
+    EXPECT_NE(Messages().find(U8(u8"印刷できませんでした |cat >")), std::string::npos) << Messages();
+    EXPECT_NE(Messages().find(U8(u8"終了コード 3  no such queue")), std::string::npos) << Messages();
+  }
 }
 
 TEST_F(PrinterOutputTest, PrinterOutWaitsForACommandThatStopsReading) {
