@@ -28,6 +28,9 @@ inline bool AskYes(const Text& message) {
   char k = AskKey(message);
   return k == 'Y' || k == 'y';
 }
+// The same box one row taller, for a message with a second line that says what to
+// do about it. Modes 'K' and 'W'.
+void AskKey(const Text& message, const Text& second, char& mode);
 void CloseAskKey();
 bool AskKeyOpen();
 
