@@ -3,6 +3,7 @@
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/file_ops.h"
+#include "core/pointer_check.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -83,4 +84,18 @@ bool CheckWorkDrive() {
     return false;
   }
   return true;
+}
+
+const char kPointerRebuildHint[] = "ﾒｲﾝﾒﾆｭｰ[O)オプション]の[1) *.PTR 再構築]を実行してください。";
+
+bool CheckSetPointers() {
+  PointerCheckResult r = CheckPointers(FileSet.answerPath, FileSet.pointerPath);
+  if (r.damage == kPointersSound) return true;
+  if (r.damage == kPointersUnreadable) {
+    ReportError(11, 'K', std::to_string(r.dosError));
+    return false;
+  }
+  char mode = 'K';
+  AskKey(ErrorMessageText(14, ""), kPointerRebuildHint, mode);
+  return false;
 }

@@ -13,3 +13,10 @@ void ReportError(int number, char mode, const Text& insert);
 bool CheckDriveWritable(const Text& path);
 // True when the temporary work file can be used; reports why not (message 19).
 bool CheckWorkDrive();
+// Before a job that rewrites the whole set through NAME.PTR: true when the
+// pointers fit FileSet.answerPath; otherwise message 14 with a second line that
+// names the pointer rebuild of the option jobs (message 11 when a file cannot be
+// read), and false. Nothing is changed either way.
+bool CheckSetPointers();
+// The second line of message 14 there.
+extern const char kPointerRebuildHint[];

@@ -109,6 +109,9 @@ void ChangeDesign() {
   ClearRows(2, 23);
   LoadDesign();
   if (Environment.targetPath.empty()) return;
+  // The conversion reads the records through NAME.PTR and rewrites the set: said
+  // before the user edits anything.
+  if (!CheckSetPointers()) return;
   if (!PrepareItems()) {
     ReportError(13, 'K', "");
     LoadDesign();

@@ -132,9 +132,19 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
     return kOldSetRestored;
   };
 
-  for (int i = 0; i < kSetFiles; ++i)
-    if (Exists(live[i]))
-      if (int err = DosRenameFile(live[i], aside[i])) return restore(back, err);
+  for (int i = 0; i < kSetFiles; ++i) {
+    if (!Exists(live[i])) continue;
+    // A live file that is the user's link to a file kept elsewhere stays a link:
+    // its bytes are set aside as a copy, and the new file replaces the file it
+    // leads to.
+    if (IsLinkedFile(live[i])) {
+      bool copied = false;
+      CopyFile(live[i], aside[i], copied);
+      if (!copied) return restore(back, 101);
+    } else if (int err = DosRenameFile(live[i], aside[i])) {
+      return restore(back, err);
+    }
+  }
 
   std::vector<SwapStep> forward;
   for (int i = 0; i < kSetFiles; ++i) forward.push_back({fresh[i], live[i]});

@@ -1,6 +1,7 @@
 // Clean-up (maintenance entry 3) over any NAME.ANS and NAME.PTR: a pass that
 // completes must leave every record that read before reading the same, and a
-// pass that stops must leave both files exactly as they were.
+// pass that stops must leave both files exactly as they were. Only a set whose
+// pointers the check before the pass finds sound may be cleaned at all.
 //
 // Input: item count, separator (one byte each), then NAME.PTR and NAME.ANS.
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/pointer_check.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "fuzz/fuzz_support.h"
@@ -54,10 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileSet.answerPath = "D:\\Q.ANS";
   FileSet.pointerPath = "D:\\Q.PTR";
 
+  const PointerDamage damage = CheckPointers(FileSet.answerPath, FileSet.pointerPath).damage;
   const std::vector<Read> before = ReadAll(64);
   CleanUpAnswerFile();
   const std::string ans = FuzzGet("Q.ANS"), ptr = FuzzGet("Q.PTR");
   if (ans == parts[1] && ptr == parts[0]) return 0;  // not cleaned (refused or stopped)
+  if (damage != kPointersSound) {
+    std::fprintf(stderr, "the clean-up rewrote a set whose pointers are damaged (%d)\n", static_cast<int>(damage));
+    std::abort();
+  }
   if (ptr.size() != parts[0].size() / 4 * 4) {
     std::fprintf(stderr, "the clean-up changed the number of records\n");
     std::abort();

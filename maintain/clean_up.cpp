@@ -103,6 +103,8 @@ void CleanUpAnswerFile() {
     ReportError(9, 'K', "");
     return;
   }
+  // The pass copies what NAME.PTR points to: damage there would become the new set.
+  if (!CheckSetPointers()) return;
   if (!EnoughSpace(newAnswer, answer, pointer)) return;
 
   OpenPromptWindow();

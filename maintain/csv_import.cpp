@@ -227,6 +227,8 @@ void ImportCsv(ExchangeFlags& flags) {
   helpPage = 18;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
+  // The import writes new copies of both files from what NAME.PTR points to.
+  if (!CheckSetPointers()) return;
   CountRecords();
   OpenJobWindow(kExchangeWindowTop);
   RunImport(flags);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/dos_fault_switch.h"
 #include "platform/dos_host.h"
 #include "platform/dos_paths.h"
 
@@ -184,6 +185,7 @@ int DriveStatus(const std::string& path) {
   std::string dir = NearestExistingDir(path);
   // access() lets root write anywhere but on a read-only mount; statvfs tells that
   // case on its own as well.
+  if (FaultWriteProtects(letter)) return 224;
   if (access(dir.c_str(), W_OK) != 0) return 224;
   struct statvfs vfs;
   if (statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return 224;

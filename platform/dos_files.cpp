@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/dos_fault_switch.h"
 #include "platform/dos_host.h"
 #include "platform/dos_names.h"
 
@@ -56,11 +59,6 @@ int Attach(int fd, const char* mode, const std::string& host, DosFile& f) {
   return 0;
 }
 
-// A host entry that DOS would see as a file: regular (through links).
-bool IsHostFile(const std::string& host, struct stat* st) {
-  return stat(host.c_str(), st) == 0 && S_ISREG(st->st_mode);
-}
-
 // What a DOS entry lookup says when the host path is not a usable file.
 int MissingOrAccess(const DosResolved& r) {
   struct stat st;
@@ -77,11 +75,129 @@ inline void Turn(DosFile& f, bool toWrite) {
   }
 }
 
-void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+// Files this process made with DosCreate, by host path: only these (or files
+// made by an earlier run, which are no links) take a live file's place, and each
+// only while it is still the file that was made.
+std::unordered_map<std::string, std::pair<dev_t, ino_t>> gMade;
+
+bool IsMadeHere(const std::string& host, const struct stat& st) {
+  auto it = gMade.find(host);
+  return it == gMade.end() || (it->second.first == st.st_dev && it->second.second == st.st_ino);
+}
+
+// A hidden name of our own beside a host path, for a file being made: created
+// exclusively, so nothing that is there already (a link above all) is reused.
+int CreateFresh(const std::string& beside, std::string& fresh) {
+  static unsigned counter = 0;
+  std::string base = beside.substr(beside.find_last_of('/') + 1);
+  if (base.size() > 96) base.resize(96);
+  for (int tries = 0; tries < 100; ++tries) {
+    fresh = JoinHost(HostParent(beside), "." + base + ".tv" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Where a file that replaces the host entry goes. A link of the user's own (the
+// live NAME.ANS kept on another disk, say) is followed, so that it goes on
+// pointing at the current data: to the file it leads to, or, when that file is
+// missing, to its name in a folder that is there (a link into a folder that is
+// not there, a disk not mounted, is refused as a path not found: 3). A link at a
+// working name is replaced itself. 0, 3, or 5 for a link to something that is no
+// file.
+int PlaceOf(const std::string& host, const std::string& dosName, std::string& place) {
+  place = host;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || IsWorkingDosName(dosName)) return 0;
+  if (stat(host.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return 5;
+    char* real = realpath(host.c_str(), nullptr);
+    if (real) {
+      place = real;
+      free(real);
+    }
+    return 0;
+  }
+  std::vector<char> target(PATH_MAX + 1);
+  ssize_t n = readlink(host.c_str(), target.data(), target.size() - 1);
+  if (n <= 0) return 3;
+  std::string to(target.data(), static_cast<size_t>(n));
+  if (to[0] != '/') to = JoinHost(HostParent(host), to);
+  if (stat(HostParent(to).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  place = to;
+  return 0;
+}
+
+// 0 when what stands at the place may be replaced: nothing, a file that is not
+// read-only, a link (at a working name, replaced itself). Else 5.
+int ReplaceableAt(const std::string& place) {
+  struct stat st;
+  if (lstat(place.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) ? 0 : 5;
+}
+
+// A sync the file systems that cannot sync a directory answer with EINVAL.
+int SyncFd(int fd, char drive) {
+  if (int e = InjectedFault(FaultOp::kFsync, drive)) return e;
+  if (fsync(fd) != 0 && errno != EINVAL) return errno;
+  return 0;
+}
+
+// The sync of a folder (after a rename) or of a finished file (never through a
+// link). errno, 0 on success.
+int SyncPath(const std::string& host, int flags, char drive) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return errno;
+  int err = SyncFd(fd, drive);
+  if (close(fd) != 0 && !err) err = errno;
+  return err;
+}
+int SyncDirectory(const std::string& dir, char drive) { return SyncPath(dir, O_DIRECTORY, drive); }
+int SyncFile(const std::string& host, char drive) { return SyncPath(host, O_NOFOLLOW, drive); }
+
+// A synced copy of the file beside another one (a user's link that leads onto
+// another file system, where no rename reaches). errno, 0 on success.
+int CopyBeside(const std::string& from, const std::string& beside, std::string& copy, char drive) {
+  int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return errno;
+  int out = CreateFresh(beside, copy);
+  if (out < 0) {
+    int err = errno;
+    close(in);
+    return err;
+  }
+  int err = 0;
+  std::vector<char> buffer(kBufferSize);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && !err;) {
+      ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno != EINTR) err = errno;
+      if (w > 0) done += w;
+    }
+    if (err) break;
+  }
+  close(in);
+  if (!err) err = SyncFd(out, drive);
+  if (close(out) != 0 && !err) err = errno;
+  if (err) unlink(copy.c_str());
+  return err;
+}
+
+// A second name for the file at the place, so that it can be put back when the
+// replacement cannot be made to last. "" where the file system has no links.
+std::string KeepAside(const std::string& place) {
+  std::string aside;
+  int fd = CreateFresh(place, aside);
+  if (fd < 0) return std::string();
   close(fd);
+  unlink(aside.c_str());
+  return link(place.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
 }  // namespace
@@ -91,11 +207,18 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f) {
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (r.name.empty()) return 5;
+  if (mode != kDosRead)
+    if (int e = InjectedFault(FaultOp::kOpen, r.drive)) return DosErrorOf(e, IoDirection::kWrite);
   int flags = mode == kDosRead ? O_RDONLY : mode == kDosWrite ? O_WRONLY : O_RDWR;
+  // A working file is opened only as itself: a link put in its place is no file
+  // of ours.
+  const bool ownName = IsWorkingDosName(r.dosName) || gMade.count(r.host);
+  if (ownName) flags |= O_NOFOLLOW;
   // O_NONBLOCK: a fifo under a DOS name must not hang the program; it is refused below.
   int fd = open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     int err = errno;
+    if (err == ELOOP && ownName) return 2;
     return err == ENOENT ? NotFoundCode(r.parent) : DosErrorOf(err, IoDirection::kOther);
   }
   struct stat st;
@@ -114,6 +237,7 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f) {
     return refuse;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f.drive = r.drive;
   return Attach(fd, mode == kDosRead ? "rb" : mode == kDosWrite ? "wb" : "r+b", r.host, f);
 }
 
@@ -123,23 +247,32 @@ int DosCreate(const std::string& path, DosFile& f) {
   DosResolved r;
   if (int rc = ResolveDosPath(path, r)) return rc;
   if (r.name.empty()) return 5;
+  if (int e = InjectedFault(FaultOp::kOpen, r.drive)) return DosErrorOf(e, IoDirection::kWrite);
   struct stat st;
-  if (stat(r.host.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return 5;
-  } else if (!IsCreatableName(r.dosName)) {
-    return 3;
-  }
-  int fd = open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (lstat(r.host.c_str(), &st) != 0 && !IsCreatableName(r.dosName)) return 3;
+  std::string place;
+  if (int refuse = PlaceOf(r.host, r.dosName, place)) return refuse;
+  if (int refuse = ReplaceableAt(place)) return refuse;
+  // A file that is replaced hands its permissions on, as truncating it would have.
+  const bool replacesFile = lstat(place.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const mode_t mode = st.st_mode & 07777;
+  std::string fresh;
+  int fd = CreateFresh(place, fresh);
   if (fd < 0) {
     int err = errno;
-    return err == ENOENT ? 3 : DosErrorOf(err, IoDirection::kWrite);
+    return err == ENOENT || err == ENOTDIR ? 3 : DosErrorOf(err, IoDirection::kWrite);
+  }
+  if (replacesFile) fchmod(fd, mode);
+  if (rename(fresh.c_str(), place.c_str()) != 0) {
+    int err = errno;
+    close(fd);
+    unlink(fresh.c_str());
+    return DosErrorOf(err, IoDirection::kWrite);
   }
   ForgetDirNames(r.parent);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return 5;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (place != r.host) ForgetDirNames(HostParent(place));
+  if (fstat(fd, &st) == 0) gMade[place] = {st.st_dev, st.st_ino};
+  f.drive = r.drive;
   return Attach(fd, "w+b", r.host, f);
 }
 
@@ -185,6 +318,14 @@ int DosRead(DosFile& f, void* buf, size_t n, size_t* got) {
 int DosWrite(DosFile& f, const void* buf, size_t n) {
   CrashPoint();
   if (!f.fp) return 6;
+  if (FaultSwitchOn()) {
+    const bool grows = DosTell(f) + static_cast<int64_t>(n) > DosFileSize(f);
+    if (int e = InjectedFault(FaultOp::kWrite, f.drive, grows)) {
+      int err = DosErrorOf(e, IoDirection::kWrite);
+      Remember(f, err);
+      return err;
+    }
+  }
   Turn(f, true);
   errno = 0;
   size_t k = std::fwrite(buf, 1, n, f.fp);
@@ -272,8 +413,8 @@ int DosFlush(DosFile& f) {
     Remember(f, err);
     return err;
   }
-  if (fsync(fileno(f.fp)) != 0 && errno != EINVAL) {
-    int err = DosErrorOf(errno, IoDirection::kWrite);
+  if (int e = SyncFd(fileno(f.fp), f.drive)) {
+    int err = DosErrorOf(e, IoDirection::kWrite);
     Remember(f, err);
     return err;
   }
@@ -333,6 +474,7 @@ int DosDeleteFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return 2;
   if (!(st.st_mode & S_IWUSR)) return 5;
   if (unlink(r.host.c_str()) != 0) return DosErrorOf(errno, IoDirection::kWrite);
+  gMade.erase(r.host);
   ForgetDirNames(r.parent);
   return 0;
 }
@@ -351,12 +493,23 @@ int DosRenameFile(const std::string& oldPath, const std::string& newPath) {
   // A directory is renamed where it is; only files move between directories.
   if (S_ISDIR(st.st_mode) && from.parent != to.parent) return 5;
   struct stat target;
-  if (lstat(to.host.c_str(), &target) == 0) return 5;  // DOS never renames over a name
+  // DOS never renames over a name; a link at a working name is no file of ours
+  // and goes.
+  const bool plantedLink =
+      lstat(to.host.c_str(), &target) == 0 && S_ISLNK(target.st_mode) && IsWorkingDosName(to.dosName);
+  if (!plantedLink && lstat(to.host.c_str(), &target) == 0) return 5;
   if (!IsCreatableName(to.dosName)) return 3;
   if (stat(to.parent.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return 3;
-  int rc = renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = rename(from.host.c_str(), to.host.c_str());
+  if (int e = InjectedFault(FaultOp::kRename, to.drive)) return DosErrorOf(e, IoDirection::kWrite);
+  int rc = plantedLink ? rename(from.host.c_str(), to.host.c_str())
+                       : renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && !plantedLink && (errno == EINVAL || errno == ENOSYS)) rc = rename(from.host.c_str(), to.host.c_str());
   if (rc != 0) return DosErrorOf(errno, IoDirection::kWrite);
+  auto made = gMade.find(from.host);
+  if (made != gMade.end()) {
+    gMade[to.host] = made->second;
+    gMade.erase(from.host);
+  }
   ForgetDirNames(from.parent);
   ForgetDirNames(to.parent);
   return 0;
@@ -369,26 +522,65 @@ int DosReplaceFile(const std::string& newFile, const std::string& target) {
   if (int rc = ResolveDosPath(target, to)) return rc;
   if (from.drive != to.drive) return 17;
   if (from.name.empty() || to.name.empty()) return 5;
+  if (int e = InjectedFault(FaultOp::kRename, to.drive)) return DosErrorOf(e, IoDirection::kWrite);
+  // Only a regular file of our own making takes a live file's place: never a
+  // link, nor a file put where the one we made was.
   struct stat st;
-  if (!IsHostFile(from.host, &st)) return MissingOrAccess(from);
-  if (stat(to.host.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return 5;
-  } else if (!IsCreatableName(to.dosName)) {
-    return 3;
+  if (lstat(from.host.c_str(), &st) != 0) return MissingOrAccess(from);
+  if (!S_ISREG(st.st_mode) || !IsMadeHere(from.host, st)) return 5;
+  struct stat there;
+  if (lstat(to.host.c_str(), &there) != 0 && !IsCreatableName(to.dosName)) return 3;
+  std::string place;
+  if (int refuse = PlaceOf(to.host, to.dosName, place)) return refuse;
+  if (int refuse = ReplaceableAt(place)) return refuse;
+  const std::string placeDir = HostParent(place);
+
+  // The new bytes are on the disk before the name changes hands.
+  if (int err = SyncFile(from.host, from.drive)) return DosErrorOf(err, IoDirection::kWrite);
+  // A user's link that leads onto another file system: the new file is copied
+  // beside the file it points to, and that copy takes its place.
+  std::string source = from.host, copy;
+  struct stat dirSt;
+  if (place != to.host && stat(placeDir.c_str(), &dirSt) == 0 && dirSt.st_dev != st.st_dev) {
+    if (int err = CopyBeside(from.host, place, copy, to.drive)) return DosErrorOf(err, IoDirection::kWrite);
+    source = copy;
   }
-  int fd = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-  if (rename(from.host.c_str(), to.host.c_str()) != 0) {
+  struct stat old;
+  const bool hadOld = lstat(place.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const std::string aside = hadOld ? KeepAside(place) : std::string();
+  auto dropAside = [&] {
+    if (!aside.empty()) unlink(aside.c_str());
+  };
+  if (rename(source.c_str(), place.c_str()) != 0) {
     int err = errno;
+    dropAside();
+    if (!copy.empty()) unlink(copy.c_str());
     return err == ENOENT ? 3 : DosErrorOf(err, IoDirection::kWrite);
   }
-  SyncDirectory(to.parent);
-  if (from.parent != to.parent) SyncDirectory(from.parent);
+  // The rename lasts only once the folders are synced; a sync that fails puts
+  // the old file back and the new one under its working name again (where the
+  // old file had no second name, nothing can be put back: the new file stays and
+  // the failure is said all the same).
+  int err = SyncDirectory(placeDir, to.drive);
+  if (!err && HostParent(source) != placeDir) err = SyncDirectory(HostParent(source), from.drive);
+  if (err) {
+    if (!hadOld || !aside.empty()) {
+      if (copy.empty()) rename(place.c_str(), source.c_str());
+      if (!aside.empty()) rename(aside.c_str(), place.c_str());
+      else if (!copy.empty()) unlink(place.c_str());
+    }
+    SyncDirectory(placeDir, to.drive);
+    ForgetDirNames(from.parent);
+    ForgetDirNames(to.parent);
+    return DosErrorOf(err, IoDirection::kWrite);
+  }
+  dropAside();
+  if (!copy.empty()) unlink(from.host.c_str());
+  gMade.erase(from.host);
+  gMade.erase(place);
   ForgetDirNames(from.parent);
   ForgetDirNames(to.parent);
+  if (placeDir != to.parent) ForgetDirNames(placeDir);
   return 0;
 }
 

@@ -15,7 +15,8 @@
 // DosMakeDir, DosRemoveDir, DosSetAttr, DosSetFileTime, and DosClose and
 // DosMapFile of a file whose last operation was a write (they write the buffer
 // out). A test that runs a job once for n = 1, 2, 3 ... until it ends on its own
-// has stopped it at every moment its files can be seen in.
+// has stopped it at every moment its files can be seen in. Failures on demand
+// (a full disk, a read-only one) come from the fault switch, dos_fault_switch.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +29,18 @@ struct DosFile {
   bool lastWasWrite = false;  // stdio needs a seek between a write and a read
   std::string hostPath;
   char* buffer = nullptr;     // the stdio buffer (64 KiB), freed by DosClose
+  char drive = 0;             // the drive letter of its DOS path
 };
 
 enum DosOpenMode { kDosRead = 0, kDosWrite = 1, kDosReadWrite = 2 };
 
 int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f);   // existing file
-int DosCreate(const std::string& path, DosFile& f);                   // create or truncate, read/write
+// Creates the file afresh, read/write. The new file is made under a hidden name of
+// our own beside it (exclusively, never through a link) and renamed over whatever
+// had the name, so a link planted at a working name, or a file someone else holds
+// there, is never written through. A user's own link at any other name that leads
+// to a file is followed: the new file takes the place of the file it points to.
+int DosCreate(const std::string& path, DosFile& f);
 int DosClose(DosFile& f);                                             // flushes; error of the flush
 int DosRead(DosFile& f, void* buf, size_t n, size_t* got);            // got < n at end of file is no error
 int DosWrite(DosFile& f, const void* buf, size_t n);
@@ -70,7 +77,12 @@ int DosDeleteFile(const std::string& path);
 int DosRenameFile(const std::string& oldPath, const std::string& newPath);
 // Puts the finished file newFile in the place of target in one step (rename over
 // it, then the directory synced): after a crash target is either the old file or
-// the new one. newFile's bytes are synced first. target need not exist; 17 across
+// the new one. newFile's bytes are synced first; a sync or close that fails stops
+// the replacement with a write error (101, 150), and so does a failed sync of the
+// directory afterwards, which puts the old file back. newFile must be a regular
+// file (no link), the very file DosCreate made when it made it. A target that is
+// a user's link to a file (not at a working name) keeps pointing at the current
+// data: the file it leads to is replaced. target need not exist; 17 across
 // drives, 5 when target is a directory or read-only.
 int DosReplaceFile(const std::string& newFile, const std::string& target);
 int DosMakeDir(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/dos_host.h"
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -37,18 +38,32 @@ int ResolveDosPath(const std::string& path, DosResolved& r) {
     if (end != std::string::npos) part.resize(end + 1);
     std::string hostName;
     if (lookUp) {
-      std::shared_ptr<const DosDirNames> names = DirNamesOf(host);
-      if (names) {
+      // The exact name met on the way here, when the folder could not be listed
+      // then: a folder that may be passed through but not read.
+      std::string remembered = RememberedHostName(host, part);
+      struct stat st;
+      if (!remembered.empty() && lstat(JoinHost(host, remembered).c_str(), &st) == 0) {
+        hostName = remembered;
+      } else if (std::shared_ptr<const DosDirNames> names = DirNamesOf(host)) {
         if (const DosNameEntry* e = FindDosName(*names, part)) {
           hostName = e->hostName;
         } else {
+          hostName = NewHostName(*names, part);
           lookUp = false;
         }
       } else if (i == 0 && DriveReadiness(r.drive) != 0) {
         status = 152;
         lookUp = false;
+      } else {
+        // An unreadable directory may still be passed through: try the name as
+        // written, then in lower case (the usual spelling of host folders).
+        std::string asWritten = SjisToHostName(part);
+        std::string lower = asWritten;
+        for (char& c : lower)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+        if (lstat(JoinHost(host, asWritten).c_str(), &st) != 0 && lstat(JoinHost(host, lower).c_str(), &st) == 0)
+          hostName = lower;
       }
-      // An unreadable directory may still be passed through: try the name as written.
     }
     if (hostName.empty()) hostName = SjisToHostName(part);
     r.parent = host;

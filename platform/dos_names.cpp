@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/byte_digest.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -139,37 +140,146 @@ std::unordered_map<std::string, CacheSlot>& Cache() {
 
 uint64_t gScans = 0;
 
+// The letters and hash of a stem's alias, before "~n": two letters of the stem
+// (one double-byte character) and four of 0-9 A-Z.
+std::string AliasLetters(const std::string& hostStem) {
+  std::string sjisForm;
+  HostNameToSjis(hostStem, sjisForm);
+  std::string s = UpperSjis(sjisForm);
+  size_t start = s.find_first_not_of('.');
+  std::string letters = AliasPart(start == std::string::npos ? std::string() : s.substr(start), 2);
+  if (letters.empty()) letters = "_";
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  uint64_t h = ByteDigest(hostStem);
+  for (int i = 0; i < 4; ++i) {
+    letters += kDigits[h % 36];
+    h /= 36;
+  }
+  return letters;
+}
+
+std::string AliasWithNumber(const std::string& letters, int number) {
+  std::string suffix = "~" + std::to_string(number);
+  size_t limit = suffix.size() < 8 ? 8 - suffix.size() : 0;
+  return AliasPart(letters, limit) + suffix;
+}
+
+// The extension part of an alias: upper case, at most three bytes.
+std::string AliasExtension(const std::string& hostExt) {
+  std::string sjisForm;
+  HostNameToSjis(hostExt, sjisForm);
+  return AliasPart(UpperSjis(sjisForm), 3);
+}
+
+std::string BaseOf(const std::string& dosName) {
+  size_t dot = dosName.find('.');
+  return dot == std::string::npos ? dosName : dosName.substr(0, dot);
+}
+
+bool HasUpper(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
+}
+bool HasLower(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
 std::shared_ptr<const DosDirNames> BuildNames(std::vector<std::string> hostNames) {
   auto names = std::make_shared<DosDirNames>();
   std::sort(hostNames.begin(), hostNames.end());
   size_t n = hostNames.size();
   names->entries.resize(n);
-  std::vector<std::string> sjisForms(n);
-  // First the names that are valid 8.3 names already, so that adding a long name
-  // never changes the name of an ordinary file.
+  std::vector<std::string> stems(n), exts(n);
+  // A stem needs an alias stem when it cannot be a DOS base name itself.
+  std::unordered_map<std::string, bool> plainStem;
   for (size_t i = 0; i < n; ++i) {
     DosNameEntry& e = names->entries[i];
     e.hostName = std::move(hostNames[i]);
     names->byHost.emplace(e.hostName, i);
-    bool clean = HostNameToSjis(e.hostName, sjisForms[i]);
-    if (!clean) continue;
-    std::string upper = UpperSjis(sjisForms[i]);
-    names->byLong.emplace(upper, i);
-    if (IsValidDosName(upper) && names->byDos.emplace(upper, i).second) e.dosName = upper;
+    bool hasDot;
+    SplitHostName(e.hostName, stems[i], exts[i], hasDot);
+    if (!plainStem.count(stems[i])) {
+      std::string sjisStem;
+      bool clean = HostNameToSjis(stems[i], sjisStem);
+      std::string upper = UpperSjis(sjisStem);
+      plainStem[stems[i]] = clean && upper.find('.') == std::string::npos && IsValidDosName(upper);
+    }
   }
-  // Then aliases, in the order of the sorted host names; the next number per stem
-  // is remembered so that a directory full of similar names stays linear.
+  // First the names of plain stems that are valid 8.3 names already, so that
+  // adding a long name never changes the name of an ordinary file.
+  std::unordered_map<std::string, bool> realBases;
+  for (size_t i = 0; i < n; ++i) {
+    DosNameEntry& e = names->entries[i];
+    std::string sjisForm;
+    if (!HostNameToSjis(e.hostName, sjisForm)) continue;
+    std::string upper = UpperSjis(sjisForm);
+    names->byLong.emplace(upper, i);
+    if (!plainStem[stems[i]] || !IsValidDosName(upper)) continue;
+    if (names->byDos.emplace(upper, i).second) {
+      e.dosName = upper;
+      realBases[BaseOf(upper)] = true;
+    }
+  }
+  // Then one alias stem per stem that needs one. Stems whose letters and hash
+  // meet share no ~1: each takes ~2, ~3 ... in the order of the stems.
+  std::vector<std::string> longStems;
+  std::unordered_map<std::string, std::vector<size_t>> filesOf;
+  for (size_t i = 0; i < n; ++i) {
+    if (plainStem[stems[i]]) continue;
+    std::vector<size_t>& files = filesOf[stems[i]];
+    if (files.empty()) longStems.push_back(stems[i]);
+    files.push_back(i);
+  }
+  std::sort(longStems.begin(), longStems.end());
+  std::unordered_map<std::string, std::vector<std::string>> byLetters;
+  for (const std::string& stem : longStems) byLetters[AliasLetters(stem)].push_back(stem);
+  std::unordered_map<std::string, bool> aliasTaken;
+  for (const std::string& stem : longStems) {
+    const std::string letters = AliasLetters(stem);
+    const std::vector<std::string>& group = byLetters[letters];
+    int number = 1;
+    if (group.size() > 1) number = 2 + static_cast<int>(std::find(group.begin(), group.end(), stem) - group.begin());
+    std::string alias = AliasWithNumber(letters, number);
+    while (realBases.count(alias) || aliasTaken.count(alias)) alias = AliasWithNumber(letters, ++number);
+    aliasTaken[alias] = true;
+    DosAliasedStem info;
+    info.hostStem = stem;
+    bool anyUpper = false, anyLower = false;
+    for (size_t i : filesOf[stem]) {
+      anyUpper = anyUpper || HasUpper(exts[i]);
+      anyLower = anyLower || HasLower(exts[i]);
+      DosNameEntry& e = names->entries[i];
+      std::string ext = AliasExtension(exts[i]);
+      std::string dosName = alias + (ext.empty() ? std::string() : "." + ext);
+      if (names->byDos.emplace(dosName, i).second) e.dosName = dosName;
+    }
+    info.lowerExtensions = anyLower && !anyUpper;
+    names->stemByAlias.emplace(alias, info);
+    std::string sjisStem;
+    HostNameToSjis(stem, sjisStem);
+    names->stemByLong.emplace(UpperSjis(sjisStem), info);
+  }
+  // Last the names still without one: two files of one long stem whose extensions
+  // meet when cut to three bytes, and names of plain stems that are no 8.3 name
+  // or meet another in upper case. Each takes the next free number of its
+  // stem's letters, in the order of the sorted names.
   std::unordered_map<std::string, int> nextNumber;
   for (size_t i = 0; i < n; ++i) {
     DosNameEntry& e = names->entries[i];
     if (!e.dosName.empty()) continue;
-    std::string stem = MakeAlias(sjisForms[i], 1);
-    int& number = nextNumber[stem];
+    const std::string letters = AliasLetters(stems[i]);
+    const std::string ext = AliasExtension(exts[i]);
+    int& number = nextNumber[letters];
     for (;;) {
       ++number;
-      std::string alias = MakeAlias(sjisForms[i], number);
-      if (names->byDos.emplace(alias, i).second) {
-        e.dosName = alias;
+      std::string alias = AliasWithNumber(letters, number);
+      if (realBases.count(alias) || aliasTaken.count(alias) || names->stemByAlias.count(alias)) continue;
+      std::string dosName = alias + (ext.empty() ? std::string() : "." + ext);
+      if (names->byDos.emplace(dosName, i).second) {
+        e.dosName = dosName;
         break;
       }
     }
@@ -259,23 +369,22 @@ bool IsCreatableName(const std::string& name) {
   return !onlyDots;
 }
 
-std::string MakeAlias(const std::string& sjisForm, int number) {
-  std::string s = UpperSjis(sjisForm);
-  size_t start = s.find_first_not_of('.');
-  s = (start == std::string::npos) ? std::string() : s.substr(start);
-  // The extension follows the last dot that is no trail byte ("." never is one).
-  size_t dot = std::string::npos;
-  for (size_t i = 0; i < s.size(); i += SjisCharLength(s, i)) {
-    if (s[i] == '.') dot = i;
-  }
-  std::string base = (dot == std::string::npos) ? s : s.substr(0, dot);
-  std::string ext = (dot == std::string::npos) ? std::string() : s.substr(dot + 1);
-  std::string suffix = "~" + std::to_string(number);
-  size_t limit = suffix.size() < 8 ? 8 - suffix.size() : 0;
-  std::string alias = AliasPart(base, limit) + suffix;
-  std::string e = AliasPart(ext, 3);
-  if (!e.empty()) alias += "." + e;
-  return alias;
+std::string AliasStem(const std::string& hostStem, int number) {
+  return AliasWithNumber(AliasLetters(hostStem), number);
+}
+
+void SplitHostName(const std::string& hostName, std::string& stem, std::string& ext, bool& hasDot) {
+  size_t first = hostName.find_first_not_of('.');
+  size_t dot = hostName.find_last_of('.');
+  hasDot = first != std::string::npos && dot != std::string::npos && dot > first;
+  stem = hasDot ? hostName.substr(0, dot) : hostName;
+  ext = hasDot ? hostName.substr(dot + 1) : std::string();
+}
+
+bool IsWorkingDosName(const std::string& name) {
+  // The extension follows the last dot; a dot is never a trail byte.
+  size_t dot = name.find_last_of('.');
+  return dot != std::string::npos && name.compare(dot + 1, 2, "$$") == 0;
 }
 
 std::vector<std::string> SplitDosPath(const std::string& fullPath) {
@@ -358,6 +467,23 @@ std::shared_ptr<const DosDirNames> DirNamesOf(const std::string& hostDir) {
 
 void ForgetDirNames(const std::string& hostDir) { Cache().erase(hostDir); }
 
+namespace {
+std::unordered_map<std::string, std::string>& Remembered() {
+  static std::unordered_map<std::string, std::string> names;
+  return names;
+}
+}  // namespace
+
+void RememberHostName(const std::string& hostDir, const std::string& dosName, const std::string& hostName) {
+  if (Remembered().size() >= 512) Remembered().clear();
+  Remembered()[hostDir + '\0' + dosName] = hostName;
+}
+
+std::string RememberedHostName(const std::string& hostDir, const std::string& dosName) {
+  auto it = Remembered().find(hostDir + '\0' + dosName);
+  return it == Remembered().end() ? std::string() : it->second;
+}
+
 uint64_t DirScanCount() { return gScans; }
 
 const DosNameEntry* FindDosName(const DosDirNames& names, const std::string& component) {
@@ -366,4 +492,20 @@ const DosNameEntry* FindDosName(const DosDirNames& names, const std::string& com
   it = names.byLong.find(component);
   if (it != names.byLong.end()) return &names.entries[it->second];
   return nullptr;
+}
+
+std::string NewHostName(const DosDirNames& names, const std::string& component) {
+  // The extension follows the last dot (a dot is never a trail byte).
+  size_t dot = component.find_last_of('.');
+  std::string base = dot == std::string::npos ? component : component.substr(0, dot);
+  const DosAliasedStem* info = nullptr;
+  if (auto it = names.stemByAlias.find(base); it != names.stemByAlias.end()) info = &it->second;
+  else if (auto it2 = names.stemByLong.find(base); it2 != names.stemByLong.end()) info = &it2->second;
+  if (!info) return SjisToHostName(component);
+  if (dot == std::string::npos) return info->hostStem;
+  std::string hostExt = SjisToHostName(component.substr(dot + 1));
+  if (info->lowerExtensions)
+    for (char& c : hostExt)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  return info->hostStem + "." + hostExt;
 }

@@ -183,8 +183,13 @@ std::string HostToDos(const std::string& hostPath) {
     if (std::shared_ptr<const DosDirNames> names = DirNamesOf(dir)) {
       auto it = names->byHost.find(hostName);
       if (it != names->byHost.end()) dosName = names->entries[it->second].dosName;
+      if (dosName.empty()) dosName = DosFormOfMissing(hostName);
+    } else {
+      // A folder that cannot be listed: its entry is named as the host spells it,
+      // and that spelling is kept for the way back.
+      dosName = DosFormOfMissing(hostName);
+      RememberHostName(dir, dosName, hostName);
     }
-    if (dosName.empty()) dosName = DosFormOfMissing(hostName);
     if (!first) out += '\\';
     out += dosName;
     first = false;
@@ -200,7 +205,17 @@ bool FileExists(const std::string& name) {
   DosResolved r;
   if (ResolveDosPath(full, r) != 0) return false;
   struct stat st;
+  // A link at a working name is no file of ours, whatever it leads to.
+  if (IsWorkingDosName(r.dosName) && lstat(r.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
   return stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsLinkedFile(const std::string& name) {
+  DosResolved r;
+  if (ResolveDosPath(FullPath(name), r) != 0 || IsWorkingDosName(r.dosName)) return false;
+  struct stat st;
+  return lstat(r.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(r.host.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 bool DirExists(const std::string& name) {

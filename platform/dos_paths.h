@@ -25,8 +25,14 @@ bool DosToHost(const std::string& dosPath, std::string& hostPath);
 std::string HostToDos(const std::string& hostPath);
 
 // FullPath; false when it has 3 bytes or fewer or holds "*" or "?"; else true when
-// an entry of exactly that name exists and is a file (hidden ones included).
+// an entry of exactly that name exists and is a file (hidden ones included; a
+// link at a working name, see IsWorkingDosName, counts as none).
 bool FileExists(const std::string& name);
+// True when the name is a user's symbolic link to a file (at a name that is no
+// working name): a job that replaces it replaces the file it leads to, and one
+// that would rename it aside copies it instead, so the link keeps pointing at the
+// current data.
+bool IsLinkedFile(const std::string& name);
 // True for a bare drive root (A:\) whose drive is ready; a trailing "\" is ignored;
 // else true when the name is an existing directory (false for wildcards).
 bool DirExists(const std::string& name);

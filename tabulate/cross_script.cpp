@@ -1,25 +1,16 @@
 #include "tabulate/cross_script.h"
 
 #include "core/text_file.h"
+#include "platform/byte_digest.h"
 #include "tabulate/number_rule.h"
 
 namespace {
-
-// FNV-1a over the bytes: the script is a few dozen short lines.
-uint64_t Digest(const std::string& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 bool StampOf(const Text& path, const std::string& bytes, ScriptStamp& stamp) {
   stamp = ScriptStamp{};
   if (DosGetFileTime(path, &stamp.time) != 0) return false;
   stamp.size = static_cast<int64_t>(bytes.size());
-  stamp.digest = Digest(bytes);
+  stamp.digest = ByteDigest(bytes);  // the script is a few dozen short lines
   stamp.taken = true;
   return true;
 }

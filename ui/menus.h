@@ -43,6 +43,9 @@ inline bool AskYes(const Text& message) {
 // typed ahead are dropped first, so that a burst of keys (a paste) never answers
 // it; only a key typed after the question appeared does.
 bool ConfirmYes(const Text& message);
+// The same box one row taller, for a message with a second line that says what to
+// do about it. Modes 'K' and 'W'.
+void AskKey(const Text& message, const Text& second, char& mode);
 void CloseAskKey();
 bool AskKeyOpen();
 

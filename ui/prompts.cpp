@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "ui/console.h"
 #include "ui/keys.h"
@@ -29,27 +30,36 @@ void RemoveBoxPanel(int r) {
 
 bool AskKeyOpen() { return gBoxOpen; }
 
-void AskKey(const Text& message, char& mode) {
+namespace {
+
+// The box of AskKey: its last line on the usual message row, a line before it
+// taking one row more above.
+void ShowAskBox(const std::vector<Text>& lines, char& mode) {
   int cx = WhereX(), cy = WhereY(), shape = CursorShape();
-  int r = BoxRow();
-  Text msg = CutText(message, 80);
-  if (!gBoxOpen) SaveToBackPage(3, r - 1, 77, r + 2);
+  const int r = BoxRow();
+  const int top = r + 1 - static_cast<int>(lines.size());
+  if (gBoxOpen && lines.size() > 1) CloseAskKey();
+  if (!gBoxOpen) SaveToBackPage(3, top - 1, 77, r + 2);
   else RemoveBoxPanel(r);  // the standing box is drawn over; its panel goes with it
-  OpenWindow(5, r, 76, r + 2, "", "", 1);
-  PushPanel(5, r, 76, r + 2);
-  FillAttr(5, r + 1, 76, r + 1, colourSlot[5]);
-  PutText(10, r + 1, msg);
+  OpenWindow(5, top, 76, r + 2, "", "", 1);
+  PushPanel(5, top, 76, r + 2);
+  Text last;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    last = CutText(lines[i], 80);
+    FillAttr(5, top + 1 + static_cast<int>(i), 76, top + 1 + static_cast<int>(i), colourSlot[5]);
+    PutText(10, top + 1 + static_cast<int>(i), last);
+  }
   Beep(50);
   gBoxOpen = false;
   if (mode == 'W') {
     SetCursorShape(0);
     WaitSeconds(1);
     SetCursorShape(shape);
-  } else if (mode == 'R') {
+  } else if (mode == 'R' && lines.size() == 1) {
     gBoxOpen = true;
     return;
   } else {
-    GotoXY(11 + static_cast<int>(msg.size()), r + 1);
+    GotoXY(11 + static_cast<int>(last.size()), r + 1);
     SetCursorShape(1);
     helpLocked = true;
     mode = static_cast<char>(WaitKey());
@@ -59,9 +69,15 @@ void AskKey(const Text& message, char& mode) {
     helpLocked = false;
   }
   PopPanel();
-  RestoreFromBackPage(3, r - 1, 77, r + 2);
+  RestoreFromBackPage(3, top - 1, 77, r + 2);
   RepaintPanels();
 }
+
+}  // namespace
+
+void AskKey(const Text& message, char& mode) { ShowAskBox({message}, mode); }
+
+void AskKey(const Text& message, const Text& second, char& mode) { ShowAskBox({message, second}, mode); }
 
 bool ConfirmYes(const Text& message) {
   FlushKeys();

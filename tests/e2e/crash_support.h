@@ -39,6 +39,13 @@ inline std::string ScreensText(const TavroRun& r) {
 using fixture::Design;
 using fixture::Record;
 
+// The design most of these tests use: two plain items Q1 and Q2.
+inline Design TwoItems() {
+  Design d;
+  d.names = {"Q1", "Q2"};
+  return d;
+}
+
 // What Bytes gives for a file that is not there.
 inline const std::string kMissing = "(missing)";
 

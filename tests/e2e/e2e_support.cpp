@@ -27,7 +27,8 @@ std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>
     if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const char* drop : {"TAVRO", "QZ", "TAVRO_DRIVES", "TAVRO_HEAP", "TAVRO_FREE", "TAVRO_DISPLAY", "TMP",
-                           "TAVRO_KEYS", "TAVRO_CRASH_AT", "TAVRO_DUMP_BEEPS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+                           "TAVRO_KEYS", "TAVRO_CRASH_AT", "TAVRO_FAIL_AT", "TAVRO_DUMP_BEEPS", "XDG_CONFIG_HOME",
+                           "XDG_RUNTIME_DIR"})
     vars.erase(drop);
   for (auto& [k, v] : env) vars[k] = v;
   std::vector<std::string> out;

@@ -10,6 +10,8 @@ using crash::Design;
 using crash::Record;
 
 const char8_t kMismatch[] = u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。";
+const char8_t kRebuildHint[] = u8"ﾒｲﾝﾒﾆｭｰ[O)オプション]の[1) *.PTR 再構築]を実行してください。";
+const char kGarbage[] = "\xBA\xDE\xD0\x24";  // the mark over an abandoned line
 
 class DamagedFiles : public crash::CrashTest {
  protected:
@@ -47,8 +49,10 @@ const std::string kDesignChange = "52<S-ENTER>Myn<ENTER><ESC>y";
 const std::string kRecord3 = "1<F3><BS><BS>3<ENTER><ENTER><ESC><ESC>y";
 const std::string kRecord1 = "1<F3><BS><BS>1<ENTER><ENTER><ESC><ESC>y";
 
-// Two bytes after the last entry (a copy cut short, another program): every job
-// counts the whole entries; a job that rewrites NAME.PTR leaves whole entries.
+// Two bytes after the last entry (a copy cut short, another program): the jobs
+// that read records count the whole entries; the jobs that rewrite the whole set
+// through NAME.PTR would drop what the cut entry held, so they refuse with
+// message 14 and the pointer rebuild named, and change nothing.
 TEST_F(DamagedFiles, APointerFileWithATailOfTwoBytes) {
   const std::string ans = "r1,x,*****\r\nr2,y,*****\r\n", ptr = Offsets({0, 12}) + "\x07\x00";
   const std::vector<Record> two = {{"r1", "x"}, {"r2", "y"}};
@@ -56,22 +60,75 @@ TEST_F(DamagedFiles, APointerFileWithATailOfTwoBytes) {
     const char* what;
     std::string keys;
     std::vector<Record> after;
+    bool refused;
   } cases[] = {
-      {"a new record", kNewRecord, {{"r1", "x"}, {"r2", "y"}, {"new", ""}}},
-      {"clean-up", kCleanUp, two},
-      {"CSV export", kExport, two},
-      {"design change", kDesignChange, two},
+      {"a new record", kNewRecord, {{"r1", "x"}, {"r2", "y"}, {"new", ""}}, false},
+      {"CSV export", kExport, two, false},
+      {"clean-up", kCleanUp, two, true},
+      {"design change", kDesignChange, two, true},
+      {"CSV import", kImport, two, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(ans, ptr);
     TavroRun r = Run(c.keys, {}, Beeps());
     EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
-    EXPECT_FALSE(Shown(r, kMismatch)) << crash::ScreensText(r);
+    EXPECT_EQ(Shown(r, kMismatch), c.refused) << crash::ScreensText(r);
+    EXPECT_EQ(Shown(r, kRebuildHint), c.refused) << crash::ScreensText(r);
     EXPECT_EQ(Records(), c.after);
+    if (c.refused) {
+      EXPECT_EQ(Bytes("work/SAMPLE.ANS"), ans);
+      EXPECT_EQ(Bytes("work/SAMPLE.PTR"), ptr);
+    }
     const size_t size = Bytes("work/SAMPLE.PTR").size();
     EXPECT_TRUE(size % 4 == 0 || Bytes("work/SAMPLE.PTR") == ptr) << size;
   }
+}
+
+// The other two damages the whole-set jobs would bake in: a pointer into the
+// middle of a line (its record would come out with shifted items), and an empty
+// NAME.PTR beside an answer file that holds record lines (the clean-up would
+// empty it, where the pointer rebuild gets every record back). Refused, nothing
+// changed, no working file left; an empty NAME.PTR beside lines that are all
+// garbage is no damage.
+TEST_F(DamagedFiles, TheWholeSetJobsRefuseDamagedPointers) {
+  const std::string lines = "r1,x,*****\r\nr2,y,*****\r\n";
+  struct Set {
+    const char* what;
+    std::string ans, ptr;
+  } sets[] = {
+      {"a pointer into a line", lines, Offsets({0, 15})},
+      {"an empty NAME.PTR", lines, ""},
+  };
+  struct Job {
+    const char* what;
+    std::string keys;
+  } jobs[] = {{"clean-up", kCleanUp}, {"design change", kDesignChange}, {"CSV import", kImport}};
+  for (const Set& s : sets) {
+    for (const Job& j : jobs) {
+      SCOPED_TRACE(std::string(s.what) + ", " + j.what);
+      Put(s.ans, s.ptr);
+      TavroRun r = Run(j.keys, {}, Beeps());
+      EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
+      EXPECT_TRUE(Shown(r, kMismatch)) << crash::ScreensText(r);
+      EXPECT_TRUE(Shown(r, kRebuildHint)) << crash::ScreensText(r);
+      EXPECT_EQ(Bytes("work/SAMPLE.ANS"), s.ans);
+      EXPECT_EQ(Bytes("work/SAMPLE.PTR"), s.ptr);
+      EXPECT_EQ(Bytes("work/SAMPLE.DSN"), fixture::DesignFile(TwoItems()));
+      for (const char* left : {"work/SAMPLE.$$A", "work/SAMPLE.$$P", "work/SAMPLE.$$J", "prog/TEMPFILE.$$$"})
+        EXPECT_FALSE(Exists(left)) << left;
+    }
+  }
+  // The pointer rebuild then gets both records back, and the clean-up runs.
+  Put(lines, "");
+  TavroRun r = Run("O<ENTER><ENTER>y<ESC>33y<ENTER><ESC><ESC>y", {}, Beeps());
+  EXPECT_EQ(Records(), (std::vector<Record>{{"r1", "x"}, {"r2", "y"}})) << crash::ScreensText(r);
+  EXPECT_FALSE(Shown(r, kMismatch));
+  // Garbage lines only beside an empty NAME.PTR: the clean-up empties the file.
+  Put(std::string(kGarbage) + "x,*****\r\n", "");
+  r = Run(kCleanUp, {}, Beeps());
+  EXPECT_FALSE(Shown(r, kMismatch)) << crash::ScreensText(r);
+  EXPECT_EQ(Bytes("work/SAMPLE.ANS"), "");
 }
 
 // Pointers that lead past the end of NAME.ANS or into the middle of a line, and

@@ -1,15 +1,19 @@
-// Jobs on a full data drive: D: is a small tmpfs of its own (a private mount
-// namespace, so the test needs mount rights and skips without them), filled up
-// but for the last bytes. Each job must say why it stops and leave the file set
-// as it was. Where a job asks the drive for its free space first, TAVRO_FREE
-// makes it believe there is room, so that the writes themselves run into the
-// full disk.
+// Jobs on a full data drive, made full in two ways: by the DOS layer's fault
+// switch (TAVRO_FAIL_AT: every write on D: that would make a file longer fails
+// with ENOSPC), which works everywhere, and where this machine gives mount
+// rights also for real: D: a small tmpfs of its own in a private mount
+// namespace, filled up but for the last bytes. Each job must say why it stops
+// and leave the file set as it was. Where a job asks the drive for its free
+// space first, TAVRO_FREE makes it believe there is room, so that the writes
+// themselves run into the full disk (or, for the cases that ask, that there is
+// none).
 #include "crash_support.h"
 
 namespace {
 
 using crash::Design;
 using crash::Record;
+using crash::TwoItems;
 
 // NAME.ANS of exactly one page: no byte can be appended to it without a new
 // page of the file system, while a record rewritten in place needs none.
@@ -20,17 +24,19 @@ std::vector<Record> PageOfRecords() {
   return r;
 }
 
+// How the disk is made full.
+enum class Full { kSwitched, kMounted };
+const Full kWays[] = {Full::kSwitched, Full::kMounted};
+
+const char* Name(Full way) { return way == Full::kSwitched ? "fault switch" : "small tmpfs"; }
+
 class DiskFull : public crash::CrashTest {
  protected:
-  static Design TwoItems() {
-    Design d;
-    d.names = {"Q1", "Q2"};
-    return d;
-  }
-  // The set on a fresh small D:, the rest of it filled.
-  bool Prepare(bool workFileOnD) {
+  // The set on a fresh D:, full the one way or the other. False when a small
+  // tmpfs cannot be mounted here.
+  bool Prepare(Full way, bool workFileOnD) {
     UnmountWork();
-    if (!MountSmallWork(1 << 20)) return false;
+    if (way == Full::kMounted && !MountSmallWork(1 << 20)) return false;
     Install(TwoItems(), PageOfRecords());
     if (workFileOnD) WriteFile("prog/TAVRO.DEF", "D:\\\r\nD:\\SAMPLE.DSN\r\n5\r\nD:\\TEMPFILE.$$$\r\n1\r\n,\r\n");
     WriteFile("work/B.BKF", fixture::DesignFile(TwoItems()));
@@ -40,8 +46,16 @@ class DiskFull : public crash::CrashTest {
     std::string csv;
     for (int i = 1; i <= 64; ++i) csv += "n" + std::to_string(i) + "\r\n";
     WriteFile("work/SAMPLE.CSV", csv);
-    FillWork(0);
+    if (way == Full::kMounted) FillWork(0);
     return true;
+  }
+  // What a run needs besides its own variables to meet the full disk.
+  static std::map<std::string, std::string> Environment(Full way, std::map<std::string, std::string> env) {
+    if (way == Full::kSwitched) {
+      env["TAVRO_FAIL_AT"] = "D:write:1+:ENOSPC";
+      env.emplace("TAVRO_FREE", "D=0");
+    }
+    return env;
   }
   std::vector<std::string> Everything() const {
     return Files({"work/SAMPLE.DSN", "work/SAMPLE.ANS", "work/SAMPLE.PTR", "work/B.BKF", "work/B.BKS", "work/B.BKQ",
@@ -85,11 +99,15 @@ TEST_F(DiskFull, EveryJobSaysWhyItStopsAndLeavesTheSetAsItWas) {
       {"new design, the write", "41T<ENTER>2abc<ENTER>3Q1<S-ENTER>M<ENTER><ESC><ESC><ESC>", room,
        u8"ファイル D:\\ABC.DSN の書き込みに失敗しました。"},
   };
+  for (Full way : kWays) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!Prepare(c.workFileOnD)) GTEST_SKIP() << "no small tmpfs here (needs mount rights)";
+    SCOPED_TRACE(std::string(c.what) + ", " + Name(way));
+    if (!Prepare(way, c.workFileOnD)) {
+      std::printf("skipped: %s, no small tmpfs here (needs mount rights)\n", c.what);
+      continue;
+    }
     const std::vector<std::string> before = Everything();
-    std::map<std::string, std::string> env = c.env;
+    std::map<std::string, std::string> env = Environment(way, c.env);
     env["TAVRO_DUMP_BEEPS"] = "1";
     TavroRun r = Run(c.keys, {}, env);
     EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
@@ -101,16 +119,20 @@ TEST_F(DiskFull, EveryJobSaysWhyItStopsAndLeavesTheSetAsItWas) {
     EXPECT_FALSE(Exists("work/SAMPLE.$$J"));
     EXPECT_FALSE(Exists("work/ABC.DSN"));
   }
+  }
 }
 
 // A record rewritten in place needs no new space: it is saved on a full drive.
 TEST_F(DiskFull, ARecordThatFitsItsLineIsStillSaved) {
-  if (!Prepare(false)) GTEST_SKIP() << "no small tmpfs here (needs mount rights)";
-  TavroRun r = Run("1<F3><BS><BS>1<ENTER><DEL><DEL><DEL>s01<ESC><ESC>y");
-  EXPECT_EQ(r.exitCode, 0);
-  std::vector<Record> expected = PageOfRecords();
-  expected[0][0] = "s01";
-  EXPECT_EQ(Records(), expected);
+  for (Full way : kWays) {
+    SCOPED_TRACE(Name(way));
+    if (!Prepare(way, false)) continue;
+    TavroRun r = Run("1<F3><BS><BS>1<ENTER><DEL><DEL><DEL>s01<ESC><ESC>y", {}, Environment(way, {}));
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<Record> expected = PageOfRecords();
+    expected[0][0] = "s01";
+    EXPECT_EQ(Records(), expected);
+  }
 }
 
 }  // namespace

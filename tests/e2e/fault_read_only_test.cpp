@@ -1,7 +1,10 @@
-// A folder that cannot be written (a read-only bind mount in a private mount
-// namespace: permission bits do not stop root) behaves as a write-protected
-// floppy did: the job says so and changes nothing. Without mount rights the
-// tests skip.
+// A folder that cannot be written behaves as a write-protected floppy did: the
+// job says so and changes nothing. The folder is made read-only by the DOS
+// layer's fault switch (TAVRO_FAIL_AT: every change on the drive fails with
+// EROFS and the drive reports itself write-protected), which works everywhere,
+// and where this machine gives mount rights also for real, by a read-only bind
+// mount in a private mount namespace (permission bits do not stop root). The
+// folder that turns read-only while tavro runs needs the mount.
 #include <filesystem>
 
 #include "crash_support.h"
@@ -10,16 +13,12 @@ namespace {
 
 using crash::Design;
 using crash::Record;
+using crash::TwoItems;
 
 const char8_t kProtected[] = u8"ドライブ D ：書き込み禁止になっています。";
 
 class ReadOnly : public crash::CrashTest {
  protected:
-  static Design TwoItems() {
-    Design d;
-    d.names = {"Q1", "Q2"};
-    return d;
-  }
   void SetUp() override {
     CrashTest::SetUp();
     Install(TwoItems(), kRecords);
@@ -31,6 +30,16 @@ class ReadOnly : public crash::CrashTest {
       if (r.ScreenHas(i, U8(message))) return true;
     return false;
   }
+  // The ways a drive is made read-only: the fault switch's variables for it, or
+  // {} after a read-only bind of its folder (false when that cannot be done).
+  struct Way {
+    const char* name;
+    bool mounted;
+  };
+  static constexpr Way kWays[] = {{"fault switch", false}, {"read-only bind", true}};
+  static std::map<std::string, std::string> Switch(char drive) {
+    return {{"TAVRO_FAIL_AT", std::string(1, drive) + ":any:1+:EROFS"}};
+  }
   const std::vector<Record> kRecords = {{"r1", "x"}, {"r2", "y"}};
   const std::vector<std::string> kFiles = {"work/SAMPLE.DSN", "work/SAMPLE.ANS", "work/SAMPLE.PTR",
                                            "work/SAMPLE.CSV", "prog/TAVRO.DEF"};
@@ -39,13 +48,21 @@ class ReadOnly : public crash::CrashTest {
 
 // Every main-menu job that works on the target is refused before it starts.
 TEST_F(ReadOnly, EveryJobOnTheTargetIsRefusedAsWriteProtected) {
-  if (!MountWorkReadOnly()) GTEST_SKIP() << "no read-only bind mount here (needs mount rights)";
-  for (const char* job : {"1", "2", "3", "5", "7", "S", "C"}) {
-    SCOPED_TRACE(job);
-    TavroRun r = Run(std::string(job) + "<DUMP><ESC><ESC><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
-    EXPECT_EQ(r.exitCode, 0) << crash::ScreensText(r);
-    EXPECT_TRUE(Shown(r, kProtected)) << crash::ScreensText(r);
-    EXPECT_EQ(Files(kFiles), before);
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    std::map<std::string, std::string> env = way.mounted ? std::map<std::string, std::string>{} : Switch('D');
+    if (way.mounted && !MountWorkReadOnly()) {
+      std::printf("skipped: no read-only bind mount here (needs mount rights)\n");
+      continue;
+    }
+    env["TAVRO_DUMP_BEEPS"] = "1";
+    for (const char* job : {"1", "2", "3", "5", "7", "S", "C"}) {
+      SCOPED_TRACE(job);
+      TavroRun r = Run(std::string(job) + "<DUMP><ESC><ESC><ESC>y", {}, env);
+      EXPECT_EQ(r.exitCode, 0) << crash::ScreensText(r);
+      EXPECT_TRUE(Shown(r, kProtected)) << crash::ScreensText(r);
+      EXPECT_EQ(Files(kFiles), before);
+    }
   }
 }
 
@@ -53,9 +70,6 @@ TEST_F(ReadOnly, EveryJobOnTheTargetIsRefusedAsWriteProtected) {
 // backup, an export, a new design, the work file.
 TEST_F(ReadOnly, JobsWritingToAWriteProtectedDriveSaySo) {
   std::filesystem::create_directories(dir + "/floppy");
-  if (!MountReadOnly(dir + "/floppy")) GTEST_SKIP() << "no read-only bind mount here (needs mount rights)";
-  const std::map<std::string, std::string> floppy = {{"TAVRO_DRIVES", "A=" + dir + "/floppy"},
-                                                     {"TAVRO_DUMP_BEEPS", "1"}};
   struct Case {
     const char* what;
     std::string def;   // NAME.DEF, "" for the usual one
@@ -70,15 +84,25 @@ TEST_F(ReadOnly, JobsWritingToAWriteProtectedDriveSaySo) {
       {"the work file", "D:\\\r\nD:\\SAMPLE.DSN\r\n5\r\nA:\\TEMPFILE.$$$\r\n1\r\n,\r\n", "33<ESC><ESC>y",
        u8"一時作業用ファイルを作成できません。A ﾄﾞﾗｲﾌﾞ書き込み禁止"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!c.def.empty()) WriteFile("prog/TAVRO.DEF", c.def);
-    const std::vector<std::string> start = Files(kFiles);
-    TavroRun r = Run(c.keys, {}, floppy);
-    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
-    EXPECT_TRUE(Shown(r, c.message)) << crash::ScreensText(r);
-    EXPECT_EQ(Files(kFiles), start);
-    EXPECT_TRUE(std::filesystem::is_empty(dir + "/floppy"));
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    std::map<std::string, std::string> floppy = way.mounted ? std::map<std::string, std::string>{} : Switch('A');
+    if (way.mounted && !MountReadOnly(dir + "/floppy")) {
+      std::printf("skipped: no read-only bind mount here (needs mount rights)\n");
+      continue;
+    }
+    floppy["TAVRO_DRIVES"] = "A=" + dir + "/floppy";
+    floppy["TAVRO_DUMP_BEEPS"] = "1";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      WriteFile("prog/TAVRO.DEF", c.def.empty() ? fixture::EnvironmentFile() : c.def);
+      const std::vector<std::string> start = Files(kFiles);
+      TavroRun r = Run(c.keys, {}, floppy);
+      EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
+      EXPECT_TRUE(Shown(r, c.message)) << crash::ScreensText(r);
+      EXPECT_EQ(Files(kFiles), start);
+      EXPECT_TRUE(std::filesystem::is_empty(dir + "/floppy"));
+    }
   }
 }
 

@@ -80,9 +80,11 @@ TEST_F(CleanUpRun, APointerBeyondTheAnswerFileStopsItAndChangesNothing) {
   const std::string ans = kMark + ",*\r\nb,*****\r\n", ptr = fixture::Entry(8) + fixture::Entry(400);
   WriteFile("work/SAMPLE.ANS", ans);
   WriteFile("work/SAMPLE.PTR", ptr);
-  TavroRun r = Run("33y<DUMP><ENTER><ESC><ESC>y");
+  // Refused before the question, and nothing changed.
+  TavroRun r = Run("33<DUMP><ENTER><ESC><ESC>y");
   ASSERT_GE(r.screens.size(), 1u);
   EXPECT_TRUE(r.ScreenHas(0, U8(u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。")));
+  EXPECT_TRUE(r.ScreenHas(0, U8(u8"[1) *.PTR 再構築]を実行してください。")));
   EXPECT_EQ(ReadFile("work/SAMPLE.ANS"), ans);
   EXPECT_EQ(ReadFile("work/SAMPLE.PTR"), ptr);
   EXPECT_FALSE(WorkFilesLeft());

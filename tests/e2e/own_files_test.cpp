@@ -85,7 +85,7 @@ TEST_F(OwnFilesRun, TheWorkFileGoesToTheRuntimeFolderElseTheDataFolderAndIsNotPi
     TavroRun r = Run("8M8<DUMP><ESC><ESC>y", {}, c.env);
     ASSERT_EQ(r.screens.size(), 2u);
     EXPECT_EQ(RightTrimmed(r.Row(0, 11)), U8(c.shown));
-    EXPECT_EQ(RightTrimmed(r.Row(0, 15)), U8(u8"      M)  決  定 ( 環境ﾌｧｲﾙ = H:\\CONFIG~1\\TAVRO\\TAVRO.DEF )"));
+    EXPECT_EQ(RightTrimmed(r.Row(0, 15)), U8(u8"      M)  決  定 ( 環境ﾌｧｲﾙ = H:\\CO9ROM~1\\TAVRO\\TAVRO.DEF )"));
     // The default work file is left to the next start: the runtime folder lasts
     // only as long as the login.
     EXPECT_EQ(ReadFile("userhome/.config/tavro/TAVRO.DEF"), "D:\\\r\n\r\n5\r\n\r\n1\r\n,\r\n");

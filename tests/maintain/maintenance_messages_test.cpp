@@ -84,14 +84,18 @@ TEST_F(MaintenanceMessages, ImportRefusals) {
   ImportCsv(flags);
   EXPECT_EQ(Message(), U8(u8"ファイル D:\\NONE.CSV がみつかりません。"));
 
-  // An existing record that cannot be read stops the job before anything changes.
+  // A pointer into the middle of a line stops the job before it asks anything:
+  // message 14 on the row above its usual one, the pointer rebuild named below it.
   messages.clear();
   Put("SAMPLE.PTR", fixture::Entry(0) + fixture::Entry(2));
   ptr = Get("SAMPLE.PTR");
   Put("SAMPLE.CSV", "x\r\ny\r\n");
   Keys("<ENTER><ENTER><ENTER><F1><F10>y<ENTER>");
   ImportCsv(flags);
-  EXPECT_EQ(Message(), U8(u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。"));
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string above = messages[0].screen[21];
+  EXPECT_EQ(above.substr(9, above.find_last_not_of(' ') - 8), U8(u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。"));
+  EXPECT_EQ(messages[0].text, U8(u8"ﾒｲﾝﾒﾆｭｰ[O)オプション]の[1) *.PTR 再構築]を実行してください。"));
   EXPECT_TRUE(SetUnchanged());
   EXPECT_FALSE(Has("SAMPLE.$$A") || Has("SAMPLE.$$P"));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos_drives.h"
+#include "platform/dos_fault_switch.h"
 #include "platform/dos_paths.h"
 #include "tests/platform/dos_test_util.h"
 
@@ -201,6 +202,156 @@ TEST_F(DosFiles, ReplaceSwapsAFinishedFileIn) {
   EXPECT_EQ(DosReplaceFile("TMP.$$$", "E:\\NEW.ANS"), 17);
 }
 
+// A file made afresh never goes through what stands at its name: a link at a
+// working name is replaced, a user's link elsewhere leads the new file to the
+// file it points to, and a file someone else holds keeps its bytes.
+TEST_F(DosFiles, CreateMakesAFileOfItsOwn) {
+  PutDir("away");
+  PutFile("away/victim", "precious");
+  ASSERT_EQ(symlink(Host("away/victim").c_str(), Host("TEMPFILE.$$$").c_str()), 0);
+  EXPECT_FALSE(FileExists("TEMPFILE.$$$"));  // no file of ours
+  DosFile f;
+  ASSERT_EQ(DosCreate("TEMPFILE.$$$", f), 0);
+  ASSERT_EQ(WriteText(f, "work"), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  EXPECT_EQ(HostBytes("away/victim"), "precious");
+  struct stat st;
+  ASSERT_EQ(lstat(Host("TEMPFILE.$$$").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(HostBytes("TEMPFILE.$$$"), "work");
+  // A link planted at a working name cannot be opened as the file either.
+  ASSERT_EQ(symlink(Host("away/victim").c_str(), Host("X.$$A").c_str()), 0);
+  EXPECT_EQ(DosOpen("X.$$A", kDosReadWrite, f), 2);
+  // The user's own link at a live name: the file it leads to is made afresh.
+  PutFile("away/answers", "old answers");
+  ASSERT_EQ(symlink(Host("away/answers").c_str(), Host("SURVEY.ANS").c_str()), 0);
+  ASSERT_EQ(DosCreate("SURVEY.ANS", f), 0);
+  ASSERT_EQ(WriteText(f, "new"), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  ASSERT_EQ(lstat(Host("SURVEY.ANS").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(HostBytes("away/answers"), "new");
+  // A link to a file still to be made is followed into its folder; a link into
+  // a folder that is not there (a disk not mounted) is refused and stays.
+  ASSERT_EQ(symlink("away/pointers", Host("SURVEY.PTR").c_str()), 0);
+  ASSERT_EQ(DosCreate("SURVEY.PTR", f), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  EXPECT_TRUE(HostExists("away/pointers"));
+  ASSERT_EQ(lstat(Host("SURVEY.PTR").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(symlink(Host("unmounted/x.dsn").c_str(), Host("SURVEY.DSN").c_str()), 0);
+  EXPECT_EQ(DosCreate("SURVEY.DSN", f), 3);
+  ASSERT_EQ(lstat(Host("SURVEY.DSN").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // A reader that holds the old file keeps reading the old bytes; its mode is kept.
+  PutFile("held.txt", "held bytes");
+  chmod(Host("held.txt").c_str(), 0640);
+  int reader = open(Host("held.txt").c_str(), O_RDONLY);
+  ASSERT_EQ(DosCreate("HELD.TXT", f), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  char buf[16] = {};
+  EXPECT_EQ(read(reader, buf, sizeof buf - 1), 10);
+  close(reader);
+  EXPECT_EQ(HostBytes("held.txt"), "");
+  ASSERT_EQ(stat(Host("held.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Nothing of the creation is left behind under a hidden name.
+  size_t hidden = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) hidden += e.path().filename().string()[0] == '.';
+  EXPECT_EQ(hidden, 0u);
+}
+
+// Only the file that was made takes a live file's place: not a link put in its
+// stead, not another file renamed over it.
+TEST_F(DosFiles, ReplaceTakesOnlyTheFileThatWasMade) {
+  PutFile("survey.ans", "old");
+  PutFile("elsewhere", "theirs");
+  DosFile f;
+  ASSERT_EQ(DosCreate("SURVEY.$$A", f), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  unlink(Host("SURVEY.$$A").c_str());
+  ASSERT_EQ(symlink(Host("elsewhere").c_str(), Host("SURVEY.$$A").c_str()), 0);
+  EXPECT_EQ(DosReplaceFile("SURVEY.$$A", "SURVEY.ANS"), 5);
+  unlink(Host("SURVEY.$$A").c_str());
+  ASSERT_EQ(DosCreate("SURVEY.$$A", f), 0);
+  ASSERT_EQ(DosClose(f), 0);
+  PutFile("planted", "planted");
+  ASSERT_EQ(rename(Host("planted").c_str(), Host("SURVEY.$$A").c_str()), 0);
+  EXPECT_EQ(DosReplaceFile("SURVEY.$$A", "SURVEY.ANS"), 5);
+  EXPECT_EQ(HostBytes("survey.ans"), "old");
+  // A file of an earlier run (no link) may finish what that run began.
+  PutFile("SURVEY.$$P", "from before");
+  EXPECT_EQ(DosReplaceFile("SURVEY.$$P", "SURVEY.PTR"), 0);
+  EXPECT_EQ(HostBytes("SURVEY.PTR"), "from before");
+}
+
+// The fault switch as the tests use it, and the replacement's own checks: a
+// sync, a rename or a folder sync that fails is a write error and the old file
+// stays (after a failed folder sync the new file is back under its own name).
+TEST_F(DosFiles, FaultsStopAReplacementAndTheOldFileStays) {
+  struct Case {
+    const char* rules;
+    int replace;          // DosReplaceFile's result
+    bool newFileStays;
+  } cases[] = {
+      {"fsync:1:EIO", 101, true},          // the new file's sync
+      {"fsync:2:EIO", 101, true},          // the folder's, after the rename
+      {"rename:1:EROFS", 150, true},
+      {"A:rename:1+:EROFS", 0, false},     // another drive's rule
+      {"fsync:3:EIO", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules);
+    PutFile("survey.ans", "old");
+    DosFile f;
+    SetFaultSwitch("");
+    ASSERT_EQ(DosCreate("SURVEY.$$A", f), 0);
+    ASSERT_EQ(WriteText(f, "new"), 0);
+    ASSERT_EQ(DosClose(f), 0);
+    SetFaultSwitch(c.rules);
+    EXPECT_EQ(DosReplaceFile("SURVEY.$$A", "SURVEY.ANS"), c.replace);
+    EXPECT_EQ(HostBytes("survey.ans"), c.replace ? "old" : "new");
+    EXPECT_EQ(HostExists("SURVEY.$$A"), c.newFileStays);
+    if (c.newFileStays) {
+      EXPECT_EQ(HostBytes("SURVEY.$$A"), "new");
+    }
+    unlink(Host("SURVEY.$$A").c_str());
+  }
+  SetFaultSwitch("");
+}
+
+TEST_F(DosFiles, TheFaultSwitchFailsTheChosenOperations) {
+  PutFile("page.dat", std::string(100, 'p'));
+  DosFile f;
+  SetFaultSwitch("D:write:2+:ENOSPC;open:3:EACCES");
+  ASSERT_EQ(DosOpen("PAGE.DAT", kDosReadWrite, f), 0);     // open 1
+  EXPECT_EQ(WriteText(f, "in place"), 0);                  // no longer: not counted
+  ASSERT_EQ(DosSeek(f, 100), 0);
+  EXPECT_EQ(WriteText(f, "a"), 0);                         // write 1
+  EXPECT_EQ(WriteText(f, "b"), 101);                       // 2: the disk is full
+  EXPECT_EQ(WriteText(f, "c"), 101);                       // and stays full
+  ASSERT_EQ(DosSeek(f, 0), 0);
+  EXPECT_EQ(WriteText(f, "over"), 0);                      // what is there can be written over
+  DosClose(f);
+  DosFile g;
+  ASSERT_EQ(DosCreate("NEW.DAT", g), 0);                   // open 2
+  DosClose(g);
+  EXPECT_EQ(DosCreate("NEXT.DAT", g), 5);                  // open 3
+  ASSERT_EQ(DosCreate("LAST.DAT", g), 0);                  // open 4
+  DosClose(g);
+  // A read-only rule in force from the first operation: the drive says so.
+  SetFaultSwitch("D:any:1+:EROFS");
+  EXPECT_EQ(DriveStatus("D:\\X.DAT"), 224);
+  EXPECT_EQ(DosCreate("X.DAT", g), 150);
+  SetFaultSwitch("any:2+:EROFS");
+  EXPECT_EQ(DriveStatus("D:\\X.DAT"), 0);
+  ASSERT_EQ(DosCreate("X.DAT", g), 0);
+  DosClose(g);
+  EXPECT_EQ(DosRenameFile("X.DAT", "Y.DAT"), 150);
+  EXPECT_EQ(DriveStatus("D:\\X.DAT"), 224);
+  SetFaultSwitch("");
+}
+
 TEST_F(DosFiles, MakeAndRemoveDirectories) {
   ASSERT_EQ(DosMakeDir("D:\\data"), 0);
   EXPECT_TRUE(DirExists("D:\\DATA\\"));
@@ -223,7 +374,7 @@ TEST_F(DosFiles, AttributesAsDosHasThem) {
     uint8_t attr;
   } cases[] = {
       {"D:\\A.TXT", kAttrArchive},
-      {"D:\\HIDDEN~1", kAttrArchive | kAttrHidden},
+      {"D:\\HIB3OQ~1", kAttrArchive | kAttrHidden},
       {"D:\\DATA", kAttrDirectory},
       {"D:\\LOCKED", kAttrDirectory},  // never read-only
       {"D:\\", kAttrDirectory},

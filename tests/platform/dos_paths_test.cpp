@@ -1,5 +1,6 @@
 #include "platform/dos_paths.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 
 #include <vector>
@@ -125,21 +126,23 @@ struct AliasCase {
   const char* dosName;
 };
 
+// The aliases are written out: they are stored in TAVRO.DEF and NAME.DEF, so a
+// change of the hash would lose the user's target.
 TEST_F(DosHostNames, NamesThatAreNo83NameGetAliasesThatResolveBack) {
   const std::vector<AliasCase> cases = {
-      {"longname1.txt", "LONGNA~1.TXT"},
-      {"longname2.txt", "LONGNA~2.TXT"},
+      {"longname1.txt", "LOTKRY~1.TXT"},
+      {"longname2.txt", "LO8JLG~1.TXT"},
       {"ABC.TXT", "ABC.TXT"},
-      {"abc.txt", "ABC~1.TXT"},          // collides with ABC.TXT, which sorts first
-      {"data.json", "DATA~1.JSO"},
-      {"my file.txt", "MYFILE~1.TXT"},
-      {".profile", "PROFIL~1"},
-      {"archive.tar.gz", "ARCHIV~1.GZ"},
-      {"a+b.txt", "A_B~1.TXT"},
-      {Utf8(u8"😀.txt"), "_~1.TXT"},      // no Shift-JIS form
-      {"caf\xE9.txt", "CAF_~1.TXT"},     // not UTF-8 at all
-      {Utf8(u8"¥100.txt"), "_100~1.TXT"},  // the yen sign would come back as "\"
-      {Utf8(u8"とても長い名前.txt"), "とても~1.TXT"},
+      {"abc.txt", "ABT0QL~1.TXT"},       // meets ABC.TXT, which sorts first
+      {"data.json", "DABCNC~1.JSO"},
+      {"my file.txt", "MYXH8U~1.TXT"},
+      {".profile", "PRW22X~1"},
+      {"archive.tar.gz", "AR6S6Z~1.GZ"},
+      {"a+b.txt", "A_RTO8~1.TXT"},
+      {Utf8(u8"😀.txt"), "_2A0J~1.TXT"},       // no Shift-JIS form
+      {"caf\xE9.txt", "CAQM4O~1.TXT"},          // not UTF-8 at all
+      {Utf8(u8"¥100.txt"), "_1D5PV~1.TXT"},     // the yen sign would come back as "\"
+      {Utf8(u8"とても長い名前.txt"), "とM4S9~1.TXT"},
   };
   for (const AliasCase& c : cases) PutFile(c.hostName);
   for (const AliasCase& c : cases) {
@@ -154,19 +157,61 @@ TEST_F(DosHostNames, NamesThatAreNo83NameGetAliasesThatResolveBack) {
   EXPECT_EQ(host, Host("longname2.txt"));
 }
 
-TEST_F(DosHostNames, AliasNumbersFollowTheSortedNames) {
+// Every file of one long stem has one alias stem, which depends on the stem
+// alone: files coming and going beside it change nothing, and a new file of the
+// set, named by the alias or the long name, joins the stem.
+TEST_F(DosHostNames, AFileSetKeepsOneAliasStemWhateverComesAndGoes) {
+  PutFile("surveyalpha.DSN");
+  PutFile("surveybeta.DSN");
+  PutFile("surveybeta.ANS");
+  PutFile("surveybeta.PTR");
+  EXPECT_EQ(HostToDos(Host("surveyalpha.DSN")), "D:\\SU7G6K~1.DSN");
+  for (const char* ext : {"DSN", "ANS", "PTR"})
+    EXPECT_EQ(HostToDos(Host(std::string("surveybeta.") + ext)), std::string("D:\\SURA9B~1.") + ext);
+  PutFile("surveyaaa.DSN");
+  PutFile("surveyzzz.ANS");
+  unlink(Host("surveybeta.PTR").c_str());
+  EXPECT_EQ(HostToDos(Host("surveyalpha.DSN")), "D:\\SU7G6K~1.DSN");
+  EXPECT_EQ(HostToDos(Host("surveybeta.ANS")), "D:\\SURA9B~1.ANS");
+  std::string host;
+  struct Case {
+    const char* dos;
+    const char* host;
+  } fresh[] = {
+      {"D:\\SU7G6K~1.ANS", "surveyalpha.ANS"},
+      {"D:\\SURA9B~1.PTR", "surveybeta.PTR"},
+      {"D:\\SURVEYALPHA.$$A", "surveyalpha.$$A"},
+      {"D:\\SU7G6K~1", "surveyalpha"},
+      {"D:\\UNKNOW~1.ANS", "UNKNOW~1.ANS"},  // no stem of that alias: as written
+  };
+  for (const Case& c : fresh) {
+    ASSERT_TRUE(DosToHost(c.dos, host));
+    EXPECT_EQ(host, Host(c.host)) << c.dos;
+  }
+  // A stem whose files have lower-case extensions gets new ones in lower case.
+  PutFile("Mein Fragebogen.dsn");
+  std::string alias = HostToDos(Host("Mein Fragebogen.dsn"));
+  ASSERT_EQ(alias.substr(alias.size() - 4), ".DSN");
+  ASSERT_TRUE(DosToHost(alias.substr(0, alias.size() - 4) + ".ANS", host));
+  EXPECT_EQ(host, Host("Mein Fragebogen.ans"));
+}
+
+TEST_F(DosHostNames, StemsThatMeetOnAnAliasGiveUpTheFirstNumber) {
+  // These two stems share their first letters and hash.
+  PutFile("surveyno18052.DSN");
+  EXPECT_EQ(HostToDos(Host("surveyno18052.DSN")), "D:\\SUI5HC~1.DSN");
+  PutFile("surveyno20460.DSN");
+  PutFile("surveyno20460.ANS");
+  EXPECT_EQ(HostToDos(Host("surveyno18052.DSN")), "D:\\SUI5HC~2.DSN");
+  EXPECT_EQ(HostToDos(Host("surveyno20460.DSN")), "D:\\SUI5HC~3.DSN");
+  EXPECT_EQ(HostToDos(Host("surveyno20460.ANS")), "D:\\SUI5HC~3.ANS");
+  // A path stored while the first was alone names neither of them now.
+  EXPECT_FALSE(FileExists("D:\\SUI5HC~1.DSN"));
+  // A real 8.3 name never gives way to an alias: the stem moves on.
+  PutFile("LOTKRY~1.DOC");
   PutFile("longname1.txt");
-  PutFile("longname2.txt");
-  EXPECT_EQ(HostToDos(Host("longname2.txt")), "D:\\LONGNA~2.TXT");
-  // A name that sorts in between takes ~2 and pushes longname2.txt to ~3: the
-  // numbers are stable across runs, not across every change of the folder.
-  PutFile("longname15.txt");
-  EXPECT_EQ(HostToDos(Host("longname15.txt")), "D:\\LONGNA~2.TXT");
-  EXPECT_EQ(HostToDos(Host("longname2.txt")), "D:\\LONGNA~3.TXT");
-  // A real 8.3 name never gives way to an alias.
-  PutFile("LONGNA~1.TXT");
-  EXPECT_EQ(HostToDos(Host("LONGNA~1.TXT")), "D:\\LONGNA~1.TXT");
-  EXPECT_EQ(HostToDos(Host("longname1.txt")), "D:\\LONGNA~2.TXT");
+  EXPECT_EQ(HostToDos(Host("LOTKRY~1.DOC")), "D:\\LOTKRY~1.DOC");
+  EXPECT_EQ(HostToDos(Host("longname1.txt")), "D:\\LOTKRY~2.TXT");
 }
 
 TEST_F(DosHostNames, RepeatedLookupsUseTheCacheAndSeeChanges) {
@@ -207,7 +252,7 @@ TEST_F(DosExists, FileExistsWantsAnExistingFileOfExactlyThatName) {
   mkfifo(Host("pipe").c_str(), 0644);
   EXPECT_TRUE(FileExists("a.txt"));
   EXPECT_TRUE(FileExists("D:\\A.TXT"));
-  EXPECT_TRUE(FileExists("D:\\HIDDEN~1"));
+  EXPECT_TRUE(FileExists(HostToDos(Host(".hidden"))));
   EXPECT_FALSE(FileExists("D:\\"));
   EXPECT_FALSE(FileExists("D:"));
   EXPECT_FALSE(FileExists("D:\\DATA"));
@@ -263,18 +308,22 @@ TEST(DosLocateProgramChild, Report) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   InitDrives(cwd);
   ProgramLocation loc = LocateProgram();
-  std::ofstream(out) << loc.homeDir << "\n" << loc.programDirectory << "\n"
-                     << loc.programName << "\n" << loc.extension << "\n";
+  std::ofstream report(out);
+  report << loc.homeDir << "\n" << loc.programDirectory << "\n" << loc.programName << "\n" << loc.extension << "\n";
+  // A file of the program's own folder, found through the DOS name.
+  if (const char* probe = getenv("DOS_LOCATE_PROBE"))
+    report << (FileExists(loc.programDirectory + probe) ? "found" : "missing") << "\n";
 }
 
 class DosLocateProgram : public DosScratch {
  protected:
   // Runs the copy as <scratch>/bin/tavro in the scratch folder with the given
   // environment; returns the four lines it reported.
-  std::vector<std::string> Run(const std::vector<std::string>& env) {
-    std::string exe = Host("bin/tavro");
-    if (!HostExists("bin/tavro")) {
-      PutDir("bin");
+  std::vector<std::string> Run(const std::vector<std::string>& env, const std::string& binDir = "bin",
+                               bool asOtherUser = false) {
+    std::string exe = Host(binDir + "/tavro");
+    if (!HostExists(binDir + "/tavro")) {
+      PutDir(binDir);
       char self[4096];
       ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
       if (n <= 0) return {};
@@ -284,10 +333,13 @@ class DosLocateProgram : public DosScratch {
         chmod(exe.c_str(), 0755);
       }
     }
-    std::string out = Host("located.txt");
+    std::string out = Host(asOtherUser ? "out/located.txt" : "located.txt");
     pid_t pid = fork();
     if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(120);
+      // Root reads every folder: the child runs as nobody then.
+      if (asOtherUser && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(122);
+      if (chdir(asOtherUser ? Host("out").c_str() : dir_.c_str()) != 0) _exit(120);
       std::vector<std::string> envs = env;
       envs.push_back("DOS_LOCATE_OUT=" + out);
       std::vector<char*> envp;
@@ -301,12 +353,14 @@ class DosLocateProgram : public DosScratch {
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    lastStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::vector<std::string> lines;
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     unlink(out.c_str());
     return lines;
   }
+  int lastStatus = 0;
 };
 
 TEST_F(DosLocateProgram, NameDirectoryAndHome) {
@@ -318,6 +372,26 @@ TEST_F(DosLocateProgram, NameDirectoryAndHome) {
   EXPECT_EQ(Run({"QZ=c:\\opt\\tavro"})[0], "C:\\OPT\\TAVRO\\");
   EXPECT_EQ(Run({"TAVRO=d:\\data\\", "QZ=/srv"})[0], "D:\\DATA\\");
   EXPECT_EQ(Run({"TAVRO=", "QZ=/srv"})[0], "C:\\SRV\\");
+}
+
+// The program's folder under parents that may be passed through but not listed
+// (mode 711 home folders of a shared machine): the program's DOS path keeps the
+// host's own spelling of those folders, so its own files are found.
+TEST_F(DosLocateProgram, FoldersThatCannotBeListedArePassedThrough) {
+  PutDir("out");
+  chmod(Host("out").c_str(), 0777);
+  PutDir("Shared");
+  PutDir("Shared/MyTavro");
+  PutFile("Shared/MyTavro/TAVRO.DEF", "def");
+  // Passed through, not listed, by whoever runs the child (the owner too).
+  Run({}, "Shared/MyTavro", false);  // puts the program copy in place
+  chmod(Host("Shared").c_str(), 0311);
+  chmod(dir_.c_str(), 0311);
+  std::vector<std::string> lines = Run({"DOS_LOCATE_PROBE=TAVRO.DEF"}, "Shared/MyTavro", true);
+  if (lastStatus == 122) GTEST_SKIP() << "cannot run the child as another user here";
+  ASSERT_EQ(lines.size(), 5u) << "child status " << lastStatus;
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 16), "\\SHARED\\MYTAVRO\\");
+  EXPECT_EQ(lines[4], "found");
 }
 
 }  // namespace

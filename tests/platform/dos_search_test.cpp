@@ -60,9 +60,9 @@ TEST_F(DosFind, AttributesChooseWhatIsListedInSortedHostOrder) {
   EXPECT_EQ(Names(Search("D:\\*.*", kAttrDirectory)),
             (Strings{"A.DSN", "B.TXT", "C.DSN", "README", "RO.DSN", "SUB", "TODIR", "TOFILE"}));
   EXPECT_EQ(Names(Search("D:\\*.*", kAttrDirectory | kAttrHidden)),
-            (Strings{"HDIR~1", "HIDDEN~1", "A.DSN", "B.TXT", "C.DSN", "README", "RO.DSN", "SUB", "TODIR", "TOFILE"}));
+            (Strings{"HD8DOT~1", "HIB3OQ~1", "A.DSN", "B.TXT", "C.DSN", "README", "RO.DSN", "SUB", "TODIR", "TOFILE"}));
   EXPECT_EQ(Names(Search("D:\\*.*", kAttrHidden)),
-            (Strings{"HIDDEN~1", "A.DSN", "B.TXT", "C.DSN", "README", "RO.DSN", "TOFILE"}));
+            (Strings{"HIB3OQ~1", "A.DSN", "B.TXT", "C.DSN", "README", "RO.DSN", "TOFILE"}));
   int rc = 0;
   EXPECT_TRUE(Search("D:\\*.*", kAttrVolume, &rc).empty());
   EXPECT_EQ(rc, 18);
@@ -71,8 +71,8 @@ TEST_F(DosFind, AttributesChooseWhatIsListedInSortedHostOrder) {
   for (const Found& f : all) {
     uint8_t want = kAttrArchive;
     if (f.name == "SUB" || f.name == "TODIR") want = kAttrDirectory;
-    if (f.name == "HDIR~1") want = kAttrDirectory | kAttrHidden;
-    if (f.name == "HIDDEN~1") want = kAttrArchive | kAttrHidden;
+    if (f.name == "HD8DOT~1") want = kAttrDirectory | kAttrHidden;
+    if (f.name == "HIB3OQ~1") want = kAttrArchive | kAttrHidden;
     if (f.name == "RO.DSN") want = kAttrArchive | kAttrReadOnly;
     EXPECT_EQ(f.attr, want) << f.name;
   }
