@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/separator_rule.h"
 #include "platform/dos_files.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -254,6 +256,8 @@ struct LineRead {
   int last;                  // slot itemCount + 1
   char sep;
   bool crSeparator;
+  bool byChars;              // the separator can be a second byte: it divides only where a character starts
+  bool trailFirst = false;   // byChars: the first byte of the next piece is the second byte of a character
   int slot = 1;
   bool full = false;         // every slot filled: the rest of the line is only measured
   bool prevCr = false, ended = false;
@@ -358,17 +362,36 @@ size_t ReadPieceCr(LineRead& r, const char* p, size_t n) {
 }
 
 // Reads on through one piece of bytes; r.ended when the line ended in it. Returns
-// the bytes of the piece that count.
-size_t ReadPiece(LineRead& r, const char* p, size_t n) {
-  if (r.crSeparator) return ReadPieceCr(r, p, n);
+// the bytes of the piece that count. kByChars: the separator can be the second
+// byte of a character (a loop of its own, so that the others' stays as fast).
+template <bool kByChars>
+size_t ReadPieceSep(LineRead& r, const char* p, size_t n) {
   size_t i = 0;
   if (!r.full) {
     StopFinder f;
     StartFinder(f, p, n, r.sep, '\r');
+    size_t charStart = 0;   // kByChars: a byte known to start a character
+    if constexpr (kByChars) {
+      charStart = r.trailFirst ? 1 : 0;
+      r.trailFirst = false;
+    }
+    // The next byte that ends an item. A separator byte that is the second byte of
+    // a character divides nothing; CR always ends the line.
+    auto nextStop = [&] {
+      size_t at = NextStop(f);
+      if constexpr (kByChars) {
+        // at < charStart: the piece's first byte, the second of a character begun in the last piece.
+        while (at < n && p[at] == r.sep && (at < charStart || sjis::IsSecondByte(p, charStart, at))) at = NextStop(f);
+        if (at < n) charStart = at + 1;
+        else r.trailFirst = n > charStart && sjis::IsLead(static_cast<uint8_t>(p[n - 1])) &&
+                            !sjis::IsSecondByte(p, charStart, n - 1);
+      }
+      return at;
+    };
     size_t j;
     if (r.carried) {
       // This piece's bytes up to the first stop finish the item of the last one.
-      j = NextStop(f);
+      j = nextStop();
       AddToCarried(r, p, j);
       if (j == n) return n;
       StoreCarried(r);
@@ -383,7 +406,7 @@ size_t ReadPiece(LineRead& r, const char* p, size_t n) {
     const int last = r.last;
     int slot = r.slot;
     while (slot <= last) {
-      j = NextStop(f);
+      j = nextStop();
       if (j == n) {
         r.slot = slot;
         r.item = p + i;
@@ -408,6 +431,11 @@ size_t ReadPiece(LineRead& r, const char* p, size_t n) {
   if (!cr) return n;
   r.ended = true;
   return static_cast<size_t>(cr - p) + 1;
+}
+
+size_t ReadPiece(LineRead& r, const char* p, size_t n) {
+  if (r.crSeparator) return ReadPieceCr(r, p, n);
+  return r.byChars ? ReadPieceSep<true>(r, p, n) : ReadPieceSep<false>(r, p, n);
 }
 
 void EmptyViews(RecordView& view, int from, int last) {
@@ -517,6 +545,7 @@ void ReadRecordLineView(int32_t id, int itemCount, uint8_t separator, int wanted
   r.last = last;
   r.sep = static_cast<char>(separator);
   r.crSeparator = r.sep == '\r';
+  r.byChars = SeparatorInCharacters(separator);
   r.full = last < 1;
   int64_t pos = offset, counted = 0;
   for (;;) {

@@ -6,6 +6,7 @@
 #include "core/error_report.h"
 #include "core/file_set_swap.h"
 #include "core/record_io.h"
+#include "core/separator_rule.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -23,17 +24,11 @@ Text DriveLetter(const Text& path) { return Text(1, DriveOf(path)); }
 // The chain holds at most 255 asterisks; a negative length means none.
 int CushionOf(int16_t length) { return std::clamp<int>(length, 0, 255); }
 
-// The bytes of the line: items 1..N each followed by the separator, the cushion,
-// CR and LF.
-std::string RecordLineBytes(const ChainArray& buffer, int n, char separator, int cushion) {
-  std::string line;
-  for (int i = 1; i <= n; ++i) {
-    line += GetChainText(buffer[i]);
-    line += separator;
-  }
-  line.append(static_cast<size_t>(cushion), '*');
-  line += "\r\n";
-  return line;
+// The bytes of items 1..N, each followed by the separator.
+std::string RecordItemBytes(const ChainArray& buffer, int n, uint8_t separator) {
+  std::string items;
+  for (int i = 1; i <= n; ++i) AppendItem(items, GetChainText(buffer[i]), separator);
+  return items;
 }
 
 // Whether the line of `length` bytes at offset ends in its own CR LF. A line cut
@@ -198,9 +193,8 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   if (freeSpaceCache == 0) freeSpaceCache = DriveFreeSpace(FileSet.answerPath);
 
   const int n = Definition.itemCount;
-  const char sep = static_cast<char>(Definition.separator);
-  int64_t total = 0;
-  for (int i = 1; i <= n; ++i) total += static_cast<int64_t>(GetChainText(buffer[i]).size()) + 1;
+  const std::string items = RecordItemBytes(buffer, n, Definition.separator);
+  int64_t total = static_cast<int64_t>(items.size());
 
   bool ok = true;
   int32_t inPlaceOffset = 0;
@@ -216,8 +210,9 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
       ReportError(13, 'W', "");
       return;
     }
-    std::string line = RecordLineBytes(buffer, n, sep, 0);
-    line.insert(line.size() - 2, static_cast<size_t>(pad), '*');
+    std::string line = items;
+    line.append(static_cast<size_t>(pad), '*');
+    line += "\r\n";
     if (WriteAnswerBytes(inPlaceOffset, line) != 0) {
       ReportError(7, 'K', FileSet.answerPath);
       return;
@@ -253,7 +248,9 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   // The order keeps the record readable whatever moment a crash picks: the new
   // line is on the disk before the pointer leads to it, and the pointer leads to
   // it before the old line is marked as garbage.
-  std::string line = RecordLineBytes(buffer, n, sep, cushion);
+  std::string line = items;
+  line.append(static_cast<size_t>(cushion), '*');
+  line += "\r\n";
   int32_t newOffset;
   if (AppendAnswerLine(line, newOffset) != 0) {
     ReportError(7, 'K', FileSet.answerPath);

@@ -1,6 +1,28 @@
 #include "core/rule_line.h"
 
+#include <string_view>
+
+#include "platform/sjis.h"
+
 namespace {
+
+// The character of a text that begins at byte i: its two bytes after a lead
+// byte, else the one byte.
+std::string_view CharAt(const Text& t, size_t i) {
+  return std::string_view(t).substr(i, sjis::CharLength(t.data(), i, t.size()));
+}
+
+// True when the character c is one of the characters of the set, compared as
+// characters: a single byte never matches the second byte of a character of the
+// set, nor a character the first byte of one.
+bool InCharacters(std::string_view c, const Text& set) {
+  for (size_t i = 0; i < set.size();) {
+    std::string_view s = CharAt(set, i);
+    if (s == c) return true;
+    i += s.size();
+  }
+  return false;
+}
 
 // Lines written by another program may be cut short; give them the default
 // markers up to position 4 before a position is written.
@@ -83,15 +105,18 @@ void SetRuleCsvFlags(Text& rule, int flags) {
 bool TextAllowed(const Text& rule, const Text& text) {
   if (!RuleFieldPresent(rule, kAllowedOpen, kAllowedClose)) return true;
   Text allowed = AllowedChars(rule);
-  for (char b : text)
-    if (allowed.find(b) == Text::npos) return false;
+  for (size_t i = 0; i < text.size();) {
+    std::string_view c = CharAt(text, i);
+    if (!InCharacters(c, allowed)) return false;
+    i += c.size();
+  }
   return true;
 }
 
 int JumpTarget(const Text& rule, const Text& answer, int itemCount) {
   if (answer.empty() || !RuleFieldPresent(rule, kJumpOpen, kJumpClose)) return 0;
   Text spec = JumpSpec(rule) + "/";
-  char first = answer[0];
+  const std::string_view first = CharAt(answer, 0);
   while (!spec.empty()) {
     size_t s = spec.find('/');
     size_t c = spec.find(':');
@@ -99,7 +124,7 @@ int JumpTarget(const Text& rule, const Text& answer, int itemCount) {
     // when that colon belongs to a later clause: a clause without its own colon
     // then has no target and is passed over.
     Text chars = c == Text::npos ? Text() : spec.substr(0, c);
-    if (chars.find(first) != Text::npos) {
+    if (InCharacters(first, chars)) {
       int target = c != Text::npos && s > c ? IntValue(spec.substr(c + 1, s - c - 1), 0) : 0;
       if (target >= 1 && target <= itemCount) return target;
     }

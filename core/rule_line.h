@@ -53,12 +53,15 @@ int RuleCsvFlags(const Text& rule);
 // Replaces the digit after the first 0A in place, or appends 0A and the digit.
 void SetRuleCsvFlags(Text& rule, int flags);
 
-// True when every byte of the text occurs among the allowed characters, or the
-// line has no allowed-character field (byte by byte: each byte of a double-byte
-// character must itself be allowed).
+// True when every character of the text is one of the allowed characters, or the
+// line has no allowed-character field. Characters are compared whole: a
+// double-byte character passes only when it is in the allowed text, a single byte
+// only when it stands there as a character of its own (the digits １２３ are
+// 82 50 .. 82 52, and must not let P, Q and R through).
 bool TextAllowed(const Text& rule, const Text& text);
 // The item that an answer jumps to: the target of the first clause
 // ("chars:item", clauses divided by "/") whose characters hold the answer's first
-// byte and whose target lies in 1..itemCount. 0 for no jump (also for an empty
-// answer or a line without a jump field).
+// character (compared whole, as above: はい and いいえ share their first byte) and
+// whose target lies in 1..itemCount. 0 for no jump (also for an empty answer or a
+// line without a jump field).
 int JumpTarget(const Text& rule, const Text& answer, int itemCount);

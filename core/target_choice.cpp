@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/separator_rule.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_paths.h"
 #include "platform/keyboard.h"
@@ -140,6 +141,13 @@ void EditSeparator() {
     if (ch == 0 || functionKey || ByteClass(Text(1, static_cast<char>(ch)), 1) == 1) {
       TakeKeyRest();
       Beep(50);
+      continue;
+    }
+    // A byte that can be the second byte of a character would be found inside
+    // the answers' characters (ポ is 83 7C).
+    if (SeparatorRefused(ch)) {
+      char mode = 'W';
+      AskKey(SeparatorRefusedText(), mode);
       continue;
     }
     Definition.separator = ch;

@@ -5,6 +5,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/rule_line.h"
+#include "core/separator_rule.h"
 #include "design/convert_data.h"
 #include "design/design_state.h"
 #include "design/design_windows.h"
@@ -89,6 +90,13 @@ void ChooseSeparator() {
     if (ch == 0 || functionKey || ByteClass(Text(1, static_cast<char>(ch)), 1) == 1) {
       TakeKeyRest();
       Beep(50);
+      continue;
+    }
+    // A byte that can be the second byte of a character would be found inside
+    // the answers' characters (ポ is 83 7C).
+    if (SeparatorRefused(ch)) {
+      char mode = 'W';
+      AskKey(SeparatorRefusedText(), mode);
       continue;
     }
     Definition.separator = ch;

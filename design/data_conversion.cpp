@@ -5,6 +5,7 @@
 #include "core/definition.h"
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
+#include "core/separator_rule.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 #include "ui/text_ops.h"
@@ -37,20 +38,13 @@ std::string ConvertedRecordLine(const ChainArray& oldRecord, int oldCount, const
   for (int j = 1; j <= newCount; ++j) {
     const int from = source[j];
     if (from >= 1 && from <= oldCount + 1 && from <= kChainSlots) {
-      Text value = GetChainText(oldRecord[from]);
-      if (value.find(separator) != Text::npos) {
-        separatorReplaced = true;
-        Text stored;
-        for (char b : value) {
-          if (b == separator) stored += SeparatorStandIn(static_cast<uint8_t>(separator));
-          else stored += b;
-        }
-        // A full-width blank in place of each blank can take an item past its 255 bytes.
-        value = stored.size() > 255 ? CutText(stored, 255) : stored;
-      }
-      line += value;
+      bool replaced;
+      AppendItem(line, ReplaceSeparators(GetChainText(oldRecord[from]), static_cast<uint8_t>(separator), replaced),
+                 static_cast<uint8_t>(separator));
+      separatorReplaced = separatorReplaced || replaced;
+    } else {
+      line += separator;
     }
-    line += separator;
   }
   line.append(static_cast<size_t>(cushion < 0 ? 0 : cushion > 255 ? 255 : cushion), '*');
   line += "\r\n";

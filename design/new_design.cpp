@@ -5,6 +5,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/separator_rule.h"
 #include "design/design_state.h"
 #include "design/design_windows.h"
 #include "design/item_names_editor.h"
@@ -56,9 +57,17 @@ void StartFromExistingDesign() {
   SelectFile(10, 1, "*.DSN", chosen);
   if (chosen.empty()) return;
   const Text target = Environment.targetPath;
+  const uint8_t separator = Definition.separator;
   Environment.targetPath = chosen;
   LoadDesign();
   Environment.targetPath = target;
+  // The items of a separator that can be the second byte of a character need
+  // care that a new set should not start with: it takes the environment's.
+  if (SeparatorRefused(Definition.separator)) {
+    Definition.separator = separator;
+    char mode = 'W';
+    AskKey("その設計の分離記号は使えないので、環境設定の分離記号にします", mode);
+  }
   Definition.backupName.clear();
   Definition.lastCsvExchange.clear();
 }
@@ -197,6 +206,13 @@ void NewDesign() {
     ShowBanner(false);
   }
   LoadEnvironment();
+  // A separator that can be the second byte of a character (set in an earlier
+  // version) is not given to a new set; the settings screen changes it.
+  if (SeparatorRefused(Definition.separator)) {
+    char mode = 'W';
+    AskKey("環境設定の" + SeparatorRefusedText(), mode);
+    return;
+  }
   ResetDesign();
   ClearRows(2, 23);
   int top = 1, cur = kTitleLine;

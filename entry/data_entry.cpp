@@ -7,6 +7,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/record_store.h"
+#include "core/separator_rule.h"
 #include "core/text_chain.h"
 #include "entry/answer_refusal.h"
 #include "entry/entry_screen.h"
@@ -171,7 +172,7 @@ bool EditCurrentItem(EntryVisit& v) {
   // An answer longer than the field (one taken in from a CSV file) comes back cut
   // when the user merely passes through it; only a visible change replaces it.
   if (typed == AnswerAsShown(stored)) typed = stored;
-  if (typed.find(static_cast<char>(Definition.separator)) != Text::npos) {
+  if (HoldsSeparator(typed, Definition.separator)) {
     Beep(-300);
     char mode = 'W';
     AskKey("項目間分離記号が含まれてはいけません", mode);

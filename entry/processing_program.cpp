@@ -7,6 +7,7 @@
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/separator_rule.h"
 #include "core/text_chain.h"
 #include "core/text_file.h"
 #include "platform/child_process.h"
@@ -91,7 +92,8 @@ void RunProcessingProgram(bool& dirty) {
 
   // The answers come back from the hand-over file; missing lines are empty. A
   // separator or a line end inside an answer would split the record's line, so
-  // such bytes become blanks, as an import stores them.
+  // such bytes become blanks (the full-width blank where the blank divides the
+  // items), as an import stores them.
   std::string back;
   ReadWholeFile(work, back);
   std::vector<Text> lines;
@@ -108,9 +110,18 @@ void RunProcessingProgram(bool& dirty) {
   if (!line.empty()) lines.push_back(line);
   bool stored = true;
   for (int i = 1; i <= n; ++i) {
-    Text value = i <= static_cast<int>(lines.size()) ? lines[i - 1] : Text();
-    for (char& c : value)
-      if (c == static_cast<char>(Definition.separator) || c == '\r') c = ' ';
+    const Text& from = i <= static_cast<int>(lines.size()) ? lines[i - 1] : Text();
+    Text value;
+    bool second = false;
+    for (char c : from) {
+      if (DividesItems(Definition.separator, static_cast<uint8_t>(c), second) || c == '\r') {
+        value += SeparatorStandIn(Definition.separator);
+        second = false;
+      } else {
+        value += c;
+      }
+    }
+    if (value.size() > 255) value = CutText(value, 255);
     bool ok;
     SetChainText(RecordBuffer[i], value, ok);
     stored = stored && ok;

@@ -214,7 +214,7 @@ void AskRecordId(int32_t& recordId) {
   SetAttr(colourSlot[0]);
   Text key;
   Text typed = InputField(32, 11, IntToText(recordId, 0), 15, 0, "", key);
-  if (key.substr(0, 2) == kEnterKeyText) recordId = IntValue(typed, 0);
+  if (key.substr(0, 2) == kEnterKeyText) recordId = SaturatedIntValue(typed);
   CloseDialog();
 }
 

@@ -10,8 +10,10 @@
 
 #include "core/definition.h"
 #include "core/record_store.h"
+#include "core/separator_rule.h"
 #include "platform/dos_files.h"
 #include "ui/bottom_row_note.h"
+#include "platform/sjis.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/keys.h"
@@ -55,6 +57,7 @@ struct ScanRule {
   char separator;
   char lineEnd;   // CR, or LF when CR divides the items
   int32_t item;
+  bool byChars;   // the separator can be a second byte: it divides only where a character starts
 };
 
 // Where the scan of a record line stands: separators still to pass before the
@@ -86,6 +89,19 @@ inline bool ScanStep(const char* p, size_t pos, bool lineEnd, ScanPlace& at, std
 bool AnswerIn(const char* p, size_t avail, const ScanRule& rule, std::string_view& answer) {
   ScanPlace at{rule.item - 1, 0};
   size_t i = 0;
+  if (rule.byChars) {
+    // Character by character: a separator byte that is the second byte of a
+    // character divides nothing; the line's end (CR) ends it all the same.
+    while (i < avail) {
+      const char c = p[i];
+      if ((c == rule.lineEnd || c == rule.separator) && ScanStep(p, i, c == rule.lineEnd, at, answer)) return true;
+      const bool pair = c != rule.separator && sjis::IsLead(static_cast<uint8_t>(c)) && i + 1 < avail &&
+                        p[i + 1] != rule.lineEnd;
+      i += pair ? 2 : 1;
+    }
+    answer = at.toPass > 0 ? std::string_view() : std::string_view(p + at.start, avail - at.start);
+    return false;
+  }
 #if defined(__SSE2__)
   // Set bits of a 16-bit mask, without the library call that the generic
   // instruction set would make of __builtin_popcount.
@@ -220,7 +236,7 @@ int32_t FindRecord(const Text& pointerPath, const Text& answerPath, uint8_t sepa
   answers.fileSize = DosFileSize(answers.file);
   const char sep = static_cast<char>(separator);
   // With CR between the items only the LF ends a line.
-  const ScanRule rule{sep, sep == '\r' ? '\n' : '\r', item};
+  const ScanRule rule{sep, sep == '\r' ? '\n' : '\r', item, SeparatorInCharacters(separator)};
   const double value = SearchValue(text);
   int32_t found = 0;
   std::vector<int32_t> block(kPointerBlock);

@@ -16,6 +16,7 @@
 #include "core/environment.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "core/separator_rule.h"
 #include "fuzz/fuzz_support.h"
 #include "maintain/csv_import.h"
 
@@ -119,7 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < n; ++i) {
       const bool replaced = id <= last && ((flags[static_cast<size_t>(i) + 1] & 2) != 0);
       if (replaced) continue;
-      const Text was = existed ? before[k].items[static_cast<size_t>(i)] : Text();
+      Text was = existed ? before[k].items[static_cast<size_t>(i)] : Text();
+      if (id <= last) {
+        // Rewritten as the line holds it: an item ending in a lone lead byte gets
+        // a blank before a separator that could be its second byte.
+        std::string written;
+        AppendItem(written, was, separator);
+        was = written.substr(0, written.size() - 1);
+      }
       if (!existed && k < before.size()) continue;  // a record that did not read before
       if (after[k].items[static_cast<size_t>(i)] != was) {
         std::fprintf(stderr, "the import changed item %d of record %d, which it was not to touch\n", i + 1, id);

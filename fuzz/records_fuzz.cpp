@@ -16,6 +16,7 @@
 #include "core/environment.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "core/separator_rule.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -144,8 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       changed = GetChainText(RecordBuffer[1]);
     }
   }
+  // Each item as the line holds it (an item ending in a lone lead byte gets a
+  // blank before a separator that could be its second byte).
   std::vector<Text> saved;
-  for (int i = 1; i <= Definition.itemCount; ++i) saved.push_back(GetChainText(RecordBuffer[i]));
+  for (int i = 1; i <= Definition.itemCount; ++i) {
+    std::string written;
+    AppendItem(written, GetChainText(RecordBuffer[i]), Definition.separator);
+    written.pop_back();
+    saved.push_back(written);
+  }
   bool ok = false;
   SaveRecord(RecordBuffer, id, length, ok);
   if (!ok) return 0;

@@ -1,6 +1,7 @@
 #include "maintain/csv_format.h"
 
 #include "core/definition.h"
+#include "core/separator_rule.h"
 
 namespace {
 
@@ -90,9 +91,11 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
   auto put = [&](char c) {
     if (value.size() < 260) value += c;
   };
+  bool second = false;   // the next byte stored is the second byte of a character
   auto store = [&](char c) {
-    if (static_cast<uint8_t>(c) == separator || c == '\r') {
+    if (DividesItems(separator, static_cast<uint8_t>(c), second) || c == '\r') {
       for (const char* p = SeparatorStandIn(separator); *p; ++p) put(*p);
+      second = false;
     } else {
       put(c);
     }

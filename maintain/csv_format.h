@@ -41,8 +41,9 @@ void CsvShapeFinish(CsvShape& shape);
 // Reads the values of one line, one call per value, from a source of bytes.
 // A value ends at a comma or CR outside quotes and at LF anywhere (a file saved
 // with LF alone still reads); the end of the file ends it too. Inside quotes a
-// doubled quote stands for one. A byte equal to the answer file's separator, and
-// a CR inside quotes, are stored as blanks: neither may appear inside an item.
+// doubled quote stands for one. A byte that would divide items as the answer
+// file's separator (DividesItems), and a CR inside quotes, are stored as blanks:
+// neither may appear inside an item.
 // Blanks and tabs around the unquoted part are dropped; what stood between
 // quotes is kept as it was.
 struct CsvValueSource {

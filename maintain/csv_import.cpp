@@ -8,6 +8,7 @@
 #include "core/error_report.h"
 #include "core/record_store.h"
 #include "core/rule_line.h"
+#include "core/separator_rule.h"
 #include "maintain/buffered_files.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
@@ -155,10 +156,7 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
     }
     if (!complete) break;
     items.clear();
-    for (int i = 1; i <= n; ++i) {
-      items += GetChainText(RecordBuffer[i]);
-      items += static_cast<char>(sep);
-    }
+    for (int i = 1; i <= n; ++i) AppendItem(items, GetChainText(RecordBuffer[i]), sep);
     if (int e = RewriteRecord(rewrite, id, items, length, Definition.cushionLength)) {
       ReportRewriteError(e);
       complete = false;

@@ -56,7 +56,7 @@ int32_t RecordIdField(int x, int y, int32_t initial, bool& escaped) {
   // Decimal only: the "$" that makes the program's numbers hexadecimal elsewhere
   // has no place in a RecordId.
   if (typed.find('$') != Text::npos) return 0;
-  return IntValue(Trim(typed, false), 0);
+  return SaturatedIntValue(Trim(typed, false));
 }
 
 bool AskRecordRange(const Text& label, int32_t& first, int32_t& last) {

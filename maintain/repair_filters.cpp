@@ -1,6 +1,7 @@
 #include "maintain/repair_filters.h"
 
 #include "core/definition.h"
+#include "core/separator_rule.h"
 
 namespace {
 
@@ -22,22 +23,33 @@ void PutLineEnd(CsvConversion& c, std::string& out) {
   Put(c, out, '\n');
   c.crEndsLine = false;
   c.lineEnded = true;
+  c.second = false;
 }
 
 void PutLineEndCr(CsvConversion& c, std::string& out) {
   Put(c, out, '\r');
   c.crEndsLine = true;
+  c.second = false;
+}
+
+// The separator after a value. Where the separator can be a second byte, a value
+// ending in a lone lead byte gets a blank first, as AppendItem gives it.
+void PutSeparator(CsvConversion& c, std::string& out) {
+  if (c.second && SeparatorInCharacters(c.separator)) Put(c, out, ' ');
+  Put(c, out, c.separator);
+  c.second = false;
 }
 
 // A blank in place of a byte an item cannot hold (the full-width blank where the
 // blank is the separator).
 void PutStandIn(CsvConversion& c, std::string& out) {
   for (const char* p = SeparatorStandIn(c.separator); *p; ++p) Put(c, out, static_cast<uint8_t>(*p));
+  c.second = false;
 }
 
 // A byte that an answer line cannot hold inside an item.
 void PutInsideValue(CsvConversion& c, std::string& out, uint8_t b) {
-  if (b == c.separator) {
+  if (DividesItems(c.separator, b, c.second)) {
     c.separatorInData = true;
     PutStandIn(c, out);
     return;
@@ -51,7 +63,7 @@ void AtFieldStart(CsvConversion& c, std::string& out, uint8_t b) {
     case '\r': PutLineEndCr(c, out); break;
     // A file saved with LF alone gets the CR that answer lines end with.
     case '\n': PutLineEnd(c, out); break;
-    case ',': Put(c, out, c.separator); break;
+    case ',': PutSeparator(c, out); break;
     default:
       c.state = CsvConversion::kUnquoted;
       PutInsideValue(c, out, b);
@@ -70,7 +82,7 @@ void InUnquoted(CsvConversion& c, std::string& out, uint8_t b) {
       c.state = CsvConversion::kFieldStart;
       break;
     case ',':
-      Put(c, out, c.separator);
+      PutSeparator(c, out);
       c.state = CsvConversion::kFieldStart;
       break;
     default: PutInsideValue(c, out, b); break;

@@ -41,9 +41,10 @@ void DropBlanks(BlankFilter& f, const char* p, size_t n, std::string& out);
 
 // CSV lines into answer lines: a comma outside quotes becomes the separator, the
 // quotes around a value go, a doubled quote inside one stands for one, and every
-// 1A is dropped. A byte equal to the separator inside a value becomes a blank
-// (separatorInData notes it); so does a line break inside quotes, since an answer
-// line cannot hold one. Lines end in CR LF whether the CSV had CR LF or LF alone.
+// 1A is dropped. A byte inside a value that would divide items as the separator
+// (DividesItems) becomes a blank (separatorInData notes it); so does a line break
+// inside quotes, since an answer line cannot hold one. Lines end in CR LF whether
+// the CSV had CR LF or LF alone.
 struct CsvConversion {
   enum State { kFieldStart, kUnquoted, kQuoted };
   uint8_t separator = ',';
@@ -52,6 +53,7 @@ struct CsvConversion {
   bool afterCr = false;         // the last byte read was a CR
   bool crEndsLine = false;      // ... and it was written as a line's end: an LF must follow
   bool separatorInData = false;
+  bool second = false;          // the next byte of the value is the second byte of a character
   uint8_t lastWritten = 0;
   bool wroteAny = false;
   bool lineEnded = false;       // the last bytes written end a line (not an LF separator)

@@ -1,6 +1,7 @@
 // Shift-JIS (CP932) byte classes and conversions between the program's Shift-JIS
 // texts, the JIS codes of the character plane and the Unicode the host speaks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,25 @@ namespace sjis {
 
 // A lead byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
 inline bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// A byte that can stand second in a double-byte character: 0x40-0x7E or 0x80-0xFC.
+// ASCII letters, "@", "|" and the half-width katakana are among them.
+inline bool CanBeTrail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// The bytes of one character at p[i]: 2 for a lead byte with a byte after it
+// (i + 1 < n), else 1.
+inline size_t CharLength(const char* p, size_t i, size_t n) {
+  return IsLead(static_cast<uint8_t>(p[i])) && i + 1 < n ? 2 : 1;
+}
+
+// True when byte `at` of p is the second byte of a double-byte character, given
+// that byte `from` (at most `at`) starts a character: an odd run of lead bytes
+// stands right before it (the byte before such a run ends a character, so the
+// run pairs off from its start).
+inline bool IsSecondByte(const char* p, size_t from, size_t at) {
+  size_t k = at;
+  while (k > from && IsLead(static_cast<uint8_t>(p[k - 1]))) --k;
+  return (at - k) % 2 == 1;
+}
 
 // Shift-JIS pair -> JIS X 0208 (first byte in the high half). The standard rule.
 uint16_t ToJis(uint8_t lead, uint8_t trail);

@@ -24,14 +24,15 @@ struct DataSettings {
   int columns = 0;   // items per block
 };
 
-// One number of the settings window; false on ESC.
+// One number of the settings window; false on ESC. A RecordId beyond 32 bits is
+// held at the nearest 32-bit value, for the clamps below.
 bool AskNumber(int labelX, int y, const Text& label, int fieldX, const Text& initial, int fieldLength,
-               int64_t& value) {
+               int64_t& value, bool recordId = false) {
   PutText(labelX, y, label);
   Text key;
   Text typed = InputField(fieldX, y, initial, fieldLength, 0, "", key);
   if (key.compare(0, 2, kEscKeyText) == 0) return false;
-  value = IntValue(typed, 0);
+  value = recordId ? SaturatedIntValue(typed) : IntValue(typed, 0);
   return true;
 }
 
@@ -39,8 +40,8 @@ bool AskNumber(int labelX, int y, const Text& label, int fieldX, const Text& ini
 // printed.
 bool AskDataSettings(DataSettings& s) {
   int64_t width = 0, printerWidth = 0;
-  if (!AskNumber(8, 13, "最初のＩＤ = ", 21, "1", 10, s.first)) return false;
-  if (!AskNumber(30, 13, "最後のＩＤ = ", 43, IntToText(recordCount, 0), 10, s.last)) return false;
+  if (!AskNumber(8, 13, "最初のＩＤ = ", 21, "1", 10, s.first, true)) return false;
+  if (!AskNumber(30, 13, "最後のＩＤ = ", 43, IntToText(recordCount, 0), 10, s.last, true)) return false;
   if (!AskNumber(8, 15, "データ 幅  = ", 21, "7", 2, width)) return false;
   if (!AskNumber(28, 15, "プリンター幅 = ", 43, IntToText(InstallSettings.printWidth, 0), 3, printerWidth))
     return false;

@@ -58,28 +58,48 @@ struct KeyBuffer {
 
 Text ClassBounds(double lo, double width) { return RealToText(lo) + "～<" + RealToText(lo + width); }
 
-// The class of a valid number, from the position's cache where the quotient is a
-// whole number small enough to stand for itself.
-const Text& CachedClass(double x, const CrossPosition& pos, int p, ClassTexts& texts) {
-  const double d = x - pos.classBase;
-  if (d < 0) {
-    if (texts.below[p].empty()) texts.below[p] = RealToText(pos.classBase) + " 未満";
-    return texts.below[p];
-  }
-  const double q = std::trunc(d / pos.classWidth);
-  if (!(std::fabs(q) < 4503599627370496.0)) {   // 2^52
-    texts.uncached[p] = ClassBounds(q * pos.classWidth + pos.classBase, pos.classWidth);
-    return texts.uncached[p];
-  }
+// Class q >= 0 of a position (its lower bound q |width| + base) from the cache,
+// formatted and measured when it is not there.
+const ClassTexts::Slot& ClassSlot(double q, const CrossPosition& pos, int p, ClassTexts& texts) {
   std::vector<ClassTexts::Slot>& slots = texts.slot[p];
   if (slots.empty()) slots.resize(ClassTexts::kSlots);
   ClassTexts::Slot& s = slots[static_cast<size_t>(static_cast<int64_t>(q)) & (ClassTexts::kSlots - 1)];
   if (!s.used || s.quotient != q) {
+    const double w = std::fabs(pos.classWidth);
     s.used = true;
     s.quotient = q;
-    s.text = ClassBounds(q * pos.classWidth + pos.classBase, pos.classWidth);
+    // Under a negative width the quotient of a label was -q and its lower bound
+    // (-q) width, the same number: such labels read as they always did.
+    s.text = ClassBounds(q * w + pos.classBase, pos.classWidth);
+    s.low = PrintedValue(q * w + pos.classBase);
+    s.high = PrintedValue((q + 1) * w + pos.classBase);
   }
-  return s.text;
+  return s;
+}
+
+// The class of a valid number: the quotient Int(d / width) first, then a step
+// or two to the class whose printed bounds hold the value (the quotient misses
+// where a bound itself is rounded: 0.3 / 0.1 is 2.9999999999999996). q = -1 is
+// "below the base". Bounds that print alike (a width far below the sixth
+// decimal) give labels alike, so the steps are held to a few.
+const Text& CachedClass(double x, const CrossPosition& pos, int p, ClassTexts& texts) {
+  if (texts.below[p].empty()) {
+    texts.below[p] = RealToText(pos.classBase) + " 未満";
+    texts.belowTop[p] = PrintedValue(pos.classBase);
+  }
+  const double w = std::fabs(pos.classWidth);
+  const double d = x - pos.classBase;
+  double q = d < 0 ? -1 : std::trunc(d / w);
+  if (!(q < 4503599627370496.0)) {   // 2^52: beyond a step of one
+    texts.uncached[p] = ClassBounds(q * w + pos.classBase, pos.classWidth);
+    return texts.uncached[p];
+  }
+  for (int step = 0; step < 4; ++step) {
+    if (q >= 0 && x < ClassSlot(q, pos, p, texts).low) --q;
+    else if (x >= (q < 0 ? texts.belowTop[p] : ClassSlot(q, pos, p, texts).high)) ++q;
+    else break;
+  }
+  return q < 0 ? texts.below[p] : ClassSlot(q, pos, p, texts).text;
 }
 
 void AddMean(CellTable& cells, int c, bool valid, double x) {

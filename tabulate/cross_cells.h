@@ -47,16 +47,19 @@ int FindCell(const char* key, size_t length, CellTable& cells, CellKeyIndex& ind
 inline int CellsInUse(const CellKeyIndex& index) { return index.used; }
 
 // The texts of the method-4 classes met so far, per position, so that a scan does
-// not format the same class bounds for every record.
+// not format the same class bounds for every record; with each the numbers its
+// bounds print as, which decide what it holds.
 struct ClassTexts {
   static constexpr int kSlots = 1024;
   struct Slot {
     bool used = false;
     double quotient = 0;
     Text text;
+    double low = 0, high = 0;   // the values from low up to (not including) high
   };
   std::vector<Slot> slot[kCrossPositions + 1];
   Text below[kCrossPositions + 1];   // text(base) " 未満", once per position
+  double belowTop[kCrossPositions + 1] = {};   // what text(base) prints as; valid with below
   Text uncached[kCrossPositions + 1];   // this record's class where the quotient is too big to cache
 };
 void ClearClassTexts(ClassTexts& texts);
@@ -65,7 +68,10 @@ void ClearClassTexts(ClassTexts& texts);
 // method-2 values (the first position fastest), the key is built, its cell
 // counted and the mean item's value added. A method-4 segment is "無効データ",
 // "空のデータ", text(base) " 未満" or text(lo) "～<" text(lo + width), with
-// lo = Int((x - base) / width) * width + base and no top class. Widens the positions' segment widths.
+// lo = Int((x - base) / width) * width + base and no top class; the quotient is
+// stepped where the value lies outside the numbers the label prints (5.8 with
+// width 0.1 belongs under "5.8～<5.9", not "5.7～<5.8"). Widens the positions'
+// segment widths.
 // values is indexed by item. False when the heap had no room for a new key.
 bool CountRecord(CrossSet& set, const std::vector<Text>& values, CellTable& cells, CellKeyIndex& index,
                  ClassTexts& classTexts);

@@ -7,7 +7,9 @@
 
 #include "core/definition.h"
 #include "core/record_store.h"
+#include "core/separator_rule.h"
 #include "platform/dos_files.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct ItemReader {
   int recent = 0;          // the slot of the last span
   uint64_t uses = 0;
   char separator = ',';
+  bool byChars = false;    // the separator can be a second byte: it divides only where a character starts
   std::vector<uint8_t> wanted;   // by item
   std::vector<int> items;
   int lastItem = 0;
@@ -144,6 +147,7 @@ int OpenItemReader() {
   CloseItemReader();
   gReader.separator = static_cast<char>(Definition.separator);
   gReader.viaStore = gReader.separator == '\r';
+  gReader.byChars = SeparatorInCharacters(Definition.separator);
   gReader.open = true;
   if (gReader.viaStore) return 0;
   if (int err = DosOpen(FileSet.pointerPath, kDosRead, gReader.pointer)) {
@@ -219,6 +223,8 @@ void ReadRecordItems(int32_t id, std::vector<Text>& values, int& status) {
     return;
   }
   const char sep = gReader.separator;
+  const bool byChars = gReader.byChars;
+  bool trailFirst = false;   // byChars: the first byte of the next span is the second byte of a character
   int item = 1;
   Text* value = gReader.wanted[1] ? &values[1] : nullptr;
   if (value) value->clear();
@@ -233,9 +239,20 @@ void ReadRecordItems(int32_t id, std::vector<Text>& values, int& status) {
       return;
     }
     const char* end = p + avail;
+    size_t charStart = trailFirst ? 1 : 0;   // byChars: a byte of the span known to start a character
     for (const char* q = p; q < end;) {
       const char* run = q;
       q = NextStop(q, end, sep);
+      if (byChars) {
+        // A separator byte that is the second byte of a character divides nothing.
+        // Before charStart: the span's first byte, the second of a character begun in the last span.
+        while (q < end && *q == sep &&
+               (static_cast<size_t>(q - p) < charStart || sjis::IsSecondByte(p, charStart, static_cast<size_t>(q - p))))
+          q = NextStop(q + 1, end, sep);
+        if (q < end) charStart = static_cast<size_t>(q - p) + 1;
+        else trailFirst = avail > charStart && sjis::IsLead(static_cast<uint8_t>(p[avail - 1])) &&
+                          !sjis::IsSecondByte(p, charStart, avail - 1);
+      }
       // At most 256 bytes are kept, so that the cut below leaves 255 whole
       // characters as the record buffer's chains would.
       if (value && value->size() < 256) value->append(run, std::min<size_t>(static_cast<size_t>(q - run), 256 - value->size()));

@@ -88,4 +88,10 @@ bool ReadNumber(std::string_view text, double& value) {
   return true;
 }
 
-int32_t ReadRecordNumber(const Text& text) { return IntValue(text, 0); }
+int32_t ReadRecordNumber(const Text& text) { return SaturatedIntValue(text); }
+
+double PrintedValue(double r) {
+  double v = 0;
+  ReadNumber(RealToText(r), v);
+  return v;
+}

@@ -13,6 +13,12 @@
 // -2147483648.
 bool ReadNumber(std::string_view text, double& value);
 
+// The number that the printed text of r (RealToText) stands for: the class
+// bounds are what their labels say.
+double PrintedValue(double r);
+
 // A record number: 32-bit, decimal or "$" and hexadecimal digits, the same rule for
-// blanks, sign and what follows; anything else, or a value beyond 32 bits, is 0.
+// blanks, sign and what follows; anything else is 0. A decimal number beyond 32
+// bits is held at the nearest 32-bit value, so that the range's clamps hold it to
+// the records there are.
 int32_t ReadRecordNumber(const Text& text);

@@ -90,7 +90,7 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
     return;
   }
   std::vector<int> chosen = ChosenItems(selection);
-  const double base = settings.classBase, width = settings.classWidth;
+  const ClassScale scale = MakeClassScale(settings.classBase, settings.classWidth);
   bool opened;
   ScanEnd end = RecordScan([&] {
     for (int i : chosen) {
@@ -99,7 +99,7 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
       double x;
       if (v.empty()) ++c.emptyCount;
       else if (!ReadNumber(v, x)) ++c.invalidCount;
-      else ++c.counts->count[ClassOf(x, base, width)];
+      else ++c.counts->count[ClassOf(x, scale)];
     }
   }, opened, chosen.empty() ? 0 : chosen.back());
   if (end == kScanStopped) {

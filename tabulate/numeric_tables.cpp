@@ -2,15 +2,30 @@
 
 #include <cmath>
 
+#include "tabulate/number_rule.h"
 #include "tabulate/result_listing.h"
 
-int ClassOf(double x, double base, double width) {
-  double d = x - base;
-  if (d < 0) return 0;
-  double q = d / std::fabs(width);
-  // Compared before the conversion: a quotient beyond an int must not be converted.
-  if (!(q < 50)) return 51;
-  return static_cast<int>(q) + 1;
+ClassScale MakeClassScale(double base, double width) {
+  ClassScale s;
+  s.base = base;
+  s.width = std::fabs(width);
+  s.bound[0] = 0;   // class 0 has no lower bound
+  for (int k = 1; k < kClasses; ++k) s.bound[k] = PrintedValue(base + (k - 1) * s.width);
+  return s;
+}
+
+int ClassOf(double x, const ClassScale& s) {
+  const double d = x - s.base;
+  int k = 0;
+  if (d >= 0) {
+    const double q = d / s.width;
+    // Compared before the conversion: a quotient beyond an int must not be converted.
+    k = !(q < 50) ? 51 : static_cast<int>(q) + 1;
+  }
+  // The bounds rise with k, so each walk ends with bound[k] <= x < bound[k + 1].
+  while (k < kClasses - 1 && x >= s.bound[k + 1]) ++k;
+  while (k > 0 && x < s.bound[k]) --k;
+  return k;
 }
 
 Text ClassLabel(int k, double base, double width) {

@@ -15,11 +15,22 @@ struct ClassCounts {
   int32_t count[kClasses];
 };
 
+// The classes of a run. A value belongs to the class whose label it reads under:
+// class k holds the values from the number its label prints as lower bound up to
+// (not including) the one the next label prints. bound[k] is that number for
+// class k = 1..51 (bound[1] is text(base)). A negative width is taken by its
+// size (classes and labels then run upward as for the positive width; the set-up
+// refuses only 0).
+struct ClassScale {
+  double base = 0, width = 1;
+  double bound[kClasses];
+};
+ClassScale MakeClassScale(double base, double width);
 // The class of a value: 0 below the base, else Int((x - base) / width) + 1, held
-// at 51; huge quotients land in 51 without any arithmetic overflow. A negative
-// width is taken by its size (classes and labels then run upward as for the
-// positive width; the set-up refuses only 0).
-int ClassOf(double x, double base, double width);
+// at 51, without any arithmetic overflow for huge quotients; then stepped up or
+// down to the class whose bounds hold the value (0.3 / 0.1 gives 2.9999999999999996,
+// and 0.3 belongs under "0.3～").
+int ClassOf(double x, const ClassScale& scale);
 // text(base) " 未満", text(lower bound) "～", text(base + 50 width) " 以上".
 Text ClassLabel(int k, double base, double width);
 // The rows from the first to the last class with a count, the classes between

@@ -7,6 +7,7 @@
 #include "platform/dos_paths.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/printer_output.h"
+#include "ui/program_paths.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
 
@@ -25,10 +26,24 @@ bool SameFile(const Text& a, const Text& b) {
   return ha == hb;
 }
 
-// The result must never be written over the data it was made from.
+// The result must never be written over the data it was made from, nor over the
+// program's own files: a result in place of TAVRO.DEF would leave the next start
+// without its target.
 bool NamesWorkingData(const Text& path) {
-  return SameFile(path, Environment.targetPath) || SameFile(path, FileSet.answerPath) ||
-         SameFile(path, FileSet.pointerPath) || SameFile(path, Environment.tempPath);
+  if (SameFile(path, Environment.targetPath) || SameFile(path, FileSet.answerPath) ||
+      SameFile(path, FileSet.pointerPath) || SameFile(path, Environment.tempPath))
+    return true;
+  const Text own[] = {EnvironmentFilePath(),
+                      InstallSettings.settingsPath,
+                      programDirectory + programName + ".INI",
+                      homeDir + "TAVSET.INI",
+                      programDirectory + programName + ".HLP",
+                      homeDir + programName + ".HLP",
+                      programDirectory + programName,
+                      programDirectory + programName + programExtension};
+  for (const Text& file : own)
+    if (SameFile(path, file)) return true;
+  return false;
 }
 
 }  // namespace

@@ -47,7 +47,11 @@ bool ChooseMethod(MethodSettings& settings) {
     ConsoleWrite(" 数値:階級化処理  いくら刻み(/Base) ? " + RepeatChar(20, ' '));
     Text typed = InputField(54, 7, "", 16, 0, "", key);
     if (EndedWithEsc(key)) return false;
-    return ReadClassText(typed, settings.classWidth, settings.classBase);
+    if (ReadClassText(typed, settings.classWidth, settings.classBase)) return true;
+    // The run ends here; without a word the user would not know why.
+    char mode = 'W';
+    AskKey("階級の刻みが正しくありません。", mode);
+    return false;
   }
   if (settings.method == MethodMean) {
     helpPage = 42;

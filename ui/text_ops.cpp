@@ -192,6 +192,19 @@ int32_t IntValue(const Text& text, int mode) {
   return mode == 0 ? 0 : kInvalidNumber;
 }
 
+int32_t SaturatedIntValue(const Text& text) {
+  int64_t v;
+  if (ParseInteger(text, &v)) return static_cast<int32_t>(v);
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
+  if (i == text.size()) return 0;
+  for (size_t j = i; j < text.size(); ++j)
+    if (text[j] < '0' || text[j] > '9') return 0;
+  return neg ? INT32_MIN : INT32_MAX;   // digits only, too many for 32 bits
+}
+
 double RealValue(const Text& text, int mode) {
   Text t = mode == 2 ? Trim(text, false) : text;
   double v;

@@ -24,6 +24,10 @@ Text CutText(const Text& text, size_t maxLen);
 
 int32_t HexValue(const Text& text);
 int32_t IntValue(const Text& text, int mode);
+// As IntValue in mode 0, but a decimal number beyond 32 bits gives the nearest
+// 32-bit value instead of 0: a RecordId typed too large is then held to the
+// records there are by the clamps of its dialogue, never read as another number.
+int32_t SaturatedIntValue(const Text& text);
 double RealValue(const Text& text, int mode);
 Text IntToText(int64_t value, int width);
 Text RealToText(double value);

@@ -17,8 +17,17 @@ struct Expected {
   std::vector<Text> items;   // slots 1..n + 1 at [1..n + 1]
 };
 
-// The rules of a record line, one byte at a time: what the store must give.
+// The rules of a record line, one byte at a time: what the store must give. A
+// separator that can be the second byte of a double-byte character (40-7E,
+// 80-FC) divides only where a character starts: the byte after a lead byte
+// (81-9F, E0-FC) belongs to it, unless it is CR, which always ends the line.
 Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
+  const uint8_t s = static_cast<uint8_t>(sep);
+  const bool byChars = (s >= 0x40 && s <= 0x7E) || (s >= 0x80 && s <= 0xFC);
+  auto lead = [](char c) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  };
   Expected e;
   e.items.assign(static_cast<size_t>(n) + 2, "");
   if (offset < 0 || (offset > 0 && (offset - 1 >= static_cast<int64_t>(ans.size()) || ans[offset - 1] != '\n'))) {
@@ -29,6 +38,7 @@ Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
   int slot = 1;
   Text item;
   bool prevCr = false;
+  bool second = false;   // this byte is the second one of a character
   for (size_t pos = static_cast<size_t>(offset); pos < ans.size(); ++pos) {
     char c = ans[pos];
     if (crSep && c == '\n' && prevCr) break;
@@ -38,6 +48,12 @@ Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
       if (!crSep && c == '\r') break;
       continue;
     }
+    if (second && c != '\r') {
+      second = false;
+      item += c;
+      continue;
+    }
+    second = false;
     if (c == sep || c == '\r') {
       e.items[slot++] = CutText(item, 255);
       item.clear();
@@ -45,6 +61,7 @@ Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
       continue;
     }
     item += c;
+    second = byChars && lead(c);
   }
   e.itemsRead = std::min(slot - 1, n + 1);
   return e;
@@ -113,6 +130,11 @@ TEST_F(RecordViewTest, TrickyLinesAgreeWithTheRulesMappedAndThroughAnyWindow) {
        {"a,b,c,*****\r\n", "\r\n", "x\r\n", "a,b,c,d,e,f,g\r\n", "a\nb,\n,c,*\r\n", ",,,\r\n", "1,2\r3,4\r\n",
         longItem + "," + leadAt255 + ",c,*\r\n", std::string(300, 'q') + "\r\n", "\xBA\xDE\xD0\x24" "dead,line,*\r\n",
         "a,b,c,d" + std::string(400, ',') + "\r\n", "torn,last,li"}},
+      // ポ is 83 7C: its second byte is the separator. A lead byte before the CR
+      // or at the very end of an item, a separator that follows a lone lead byte.
+      {'|',
+       {"ポイント|テスト|*****\r\n", "\x83|" "|b|*\r\n", "ab\x83\r\n", "|||\r\n", "ﾎﾟ|ポ|ポ\x83" "\r\n",
+        longItem + "|" + std::string(254, 'y') + "ポ|c|\r\n", "ポ|ポ|ポ|ポ|ポ\r\n", "torn|ポ\x83"}},
       {'\r',
        {"x\ry\r*****\r\n", "a\nb\r\r\n", "z\r\n", "a\rb\r*\rextra\rmore\r\n", "\n\r\n", "\r\r\r\r\r\n", "p\rq\n\rr\r\n",
         longItem + "\r" + leadAt255 + "\r*\r\n", "no\rend\r"}},
@@ -134,20 +156,21 @@ TEST_F(RecordViewTest, TrickyLinesAgreeWithTheRulesMappedAndThroughAnyWindow) {
     for (size_t window : {0, 1, 2, 3, 7, 16, 17, 64, 300, 4096}) {
       SetAnswerReadWindow(window);
       ReadAllBothWays(ans, pointers, 3, layout.sep,
-                      std::string(layout.sep == '\r' ? "CR" : ",") + " window " + std::to_string(window));
+                      std::string(layout.sep == '\r' ? "CR" : Text(1, layout.sep)) + " window " + std::to_string(window));
     }
   }
 }
 
-// Lines made at random from the bytes that matter (separator, CR, LF, a lead
-// byte, plain bytes), some long, some without their line end, read under designs
-// of 0, 1, 3 and 12 items.
+// Lines made at random from the bytes that matter (separator, CR, LF, lead
+// bytes, plain bytes), some long, some without their line end, read under designs
+// of 0, 1, 3 and 12 items, with separators that can and cannot be the second
+// byte of a character.
 TEST_F(RecordViewTest, RandomLinesAgreeWithTheRules) {
   std::mt19937 random(20240601);
-  for (char sep : {',', '\r', '*'}) {
+  for (char sep : {',', '\r', '*', '|', '\x82'}) {
     for (int n : {0, 1, 3, 12}) {
       UseDesign(n, sep);
-      const std::string alphabet = std::string("ab\r\n\x82\x9F*") + sep + sep + sep;
+      const std::string alphabet = std::string("ab\r\n\x82\x9F*\x83") + sep + sep + sep;
       std::string ans;
       std::vector<int32_t> pointers;
       for (int line = 0; line < 150; ++line) {

@@ -76,16 +76,32 @@ TEST(RuleLine, CsvFlagDigit) {
   EXPECT_EQ(bareMark, kDefault + "\x0A" "3");
 }
 
-TEST(RuleLine, AllowedCharactersAreCheckedByteByByte) {
-  const Text digits = "\x01 \x02N\x06" "0123456789\x07\x08\x09";
-  EXPECT_TRUE(TextAllowed(digits, "12"));
-  EXPECT_TRUE(TextAllowed(digits, ""));
-  EXPECT_FALSE(TextAllowed(digits, "12a"));
+// Characters are compared whole: a double-byte character passes only when it is
+// in the allowed text, a single byte only when it stands there by itself. The
+// digits １２３ are 82 50 .. 82 52, ｱ is B1, ア 83 41.
+TEST(RuleLine, AllowedCharactersAreComparedAsCharacters) {
+  auto rule = [](const Text& allowed) { return "\x01 \x02N\x06" + allowed + "\x07\x08\x09"; };
+  struct Case { Text allowed, typed; bool passes; } cases[] = {
+      {"0123456789", "12", true},
+      {"0123456789", "", true},
+      {"0123456789", "12a", false},
+      {"", "anything", true},              // 06 07 side by side: no restriction
+      {"１２３", "１２３２", true},
+      {"１２３", "PQR", false},            // the second bytes of １２３
+      {"１２３", "P", false},
+      {"１２３", "４", false},             // 82 53: same first byte
+      {"PQ", "１", false},                 // P is 50, but not as a character of its own
+      {"はいえ", "はい", true},
+      {"はいえ", "いいえ", true},
+      {"はいえ", "あ", false},             // 82 A0 shares its first byte with は 82 CD
+      {"ｱｲ", "ｱｲｱ", true},                // half-width katakana are single bytes
+      {"ｱｲ", "ア", false},
+      {"ア", "ｱ", false},
+      {"\x83", "\x83", true},              // a lone lead byte at the end is a character of its own
+      {"\x83", "\x83\x41", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextAllowed(rule(c.allowed), c.typed), c.passes) << c.allowed << " " << c.typed;
   EXPECT_TRUE(TextAllowed(kDefault, "anything"));
-  // あ is 82 A0, い 82 A2: each byte of a character must be allowed itself.
-  const Text kana = "\x01 \x02N\x06\x82\xA0\x07\x08\x09";
-  EXPECT_TRUE(TextAllowed(kana, "\x82\xA0"));
-  EXPECT_FALSE(TextAllowed(kana, "\x82\xA2"));
 }
 
 TEST(RuleLine, JumpTargets) {
@@ -103,6 +119,19 @@ TEST(RuleLine, JumpTargets) {
       {"12/3:11", "1", 0},       // a clause without its colon never matches
       {"12/3:11", "3", 11},
       {"", "1", 0},
+      // The first character, not the first byte: all hiragana and full-width digits
+      // share the first byte 82.
+      {"１:3/２:5", "２", 5},
+      {"１:3/２:5", "１０", 3},
+      {"１:3/２:5", "３", 0},
+      {"はい:4", "はい", 4},
+      {"はい:4", "いいえ", 4},    // い is one of the clause's characters
+      {"はい:4", "ええ", 0},
+      {"は:4/い:6", "いいえ", 6},
+      {"P:7", "１", 0},           // １ is 82 50: P is not its first character
+      {"１:3", "P", 0},
+      {"ｱ:8/ア:9", "アイ", 9},
+      {"ｱ:8/ア:9", "ｱｲ", 8},
   };
   for (const Case& c : cases) EXPECT_EQ(JumpTarget(rule(c.spec), c.answer, 20), c.target) << c.spec << " " << c.answer;
   EXPECT_EQ(JumpTarget(kDefault, "1", 20), 0);

@@ -44,6 +44,15 @@ TEST_F(ConversionTest, EachNewItemTakesTheValueOfItsSource) {
               c.line);
     EXPECT_EQ(replaced, c.replaced) << c.line;
   }
+  // A separator that can be the second byte of a character (a set made before
+  // such separators were refused): ポ (83 7C) keeps its byte, a bar of its own
+  // becomes a blank, a lone lead byte at the end gets a blank after it.
+  Record({"ポイント", "a|ポ", "b\x83"});
+  const uint16_t three[] = {0, 1, 2, 3};
+  bool barReplaced = false;
+  EXPECT_EQ(ConvertedRecordLine(RecordBuffer, 3, three, 3, '|', 0, barReplaced), "ポイント|a ポ|b\x83 |\r\n");
+  EXPECT_TRUE(barReplaced);
+
   // The blank as the new separator: the full-width blank stands for a blank of a
   // value, and an item it takes past 255 bytes is cut without splitting one.
   Record({"a b", std::string(200, 'x') + std::string(60, ' ')});

@@ -89,6 +89,12 @@ TEST_F(DataEntryRun, ChoosingARecordIdClampsAndEscKeepsTheRecord) {
   EXPECT_EQ(ShownId(r, 2), 7);    // ESC
   EXPECT_EQ(ShownId(r, 3), 1);    // 0 becomes 1
   EXPECT_EQ(ShownId(r, 4), 11);   // past the end: the new record
+
+  // A number beyond 32 bits is past the end too, never read as another record.
+  r = Run("1<F3><BS><BS>2147483648<ENTER><DUMP><F3><BS><BS>-99999999999<ENTER><DUMP><ESC><ESC>y");
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_EQ(ShownId(r, 0), 11);
+  EXPECT_EQ(ShownId(r, 1), 1);
 }
 
 TEST_F(DataEntryRun, InsertThreeBeforeRecordFiveOfTen) {
@@ -269,6 +275,61 @@ TEST_F(DataEntryRun, ConditionalJumpsOnReturnOnly) {
   EXPECT_EQ(LineOf(3), "4,L,,,,,,,,,,,*****\r\n");
   EXPECT_EQ(LineOf(4), ",M,,,,,,,,,,,*****\r\n");
   EXPECT_EQ(LineOf(5), "2,N,,,,,,,,,,,*****\r\n");
+}
+
+// Jumps and allowed characters compare characters, not bytes: hiragana and the
+// full-width digits share their first byte, and １２３ (82 50 .. 82 52) hold the
+// bytes of P, Q and R. A clause's characters are a set: いいえ begins with い.
+TEST_F(DataEntryRun, JumpsAndAllowedCharactersCompareWholeCharacters) {
+  std::vector<EntryItem> items = PlainItems(6);
+  items[0].rule = RuleLine(' ', 'N', "", "１:3/２:5");
+  items[1].rule = RuleLine(' ', 'N', "１２３");
+  items[2].rule = RuleLine(' ', 'N', "", "はい:6");
+  Design(items);
+  TavroRun r = Run(
+      u8"1２<ENTER>five<ENTER><UP><UP><UP><UP>"   // ２ jumps to item 5, not to 3
+      u8"PQR<ENTER><DUMP><DEL><DEL><DEL>１２<ENTER>"   // PQR is held on item 2
+      u8"ええ<ENTER>four<ENTER><ENTER><UP><UP><UP>"    // ええ does not jump
+      u8"<DEL><DEL>いいえ<ENTER>six<ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(ItemRow(r, 0, 2), U8(u8"    2] Q2･･･ PQR"));
+  EXPECT_EQ(Answers(), "２,１２,いいえ,four,five,six,*****\r\n");
+}
+
+// A set whose separator is "|", which is the second byte of ポ (83 7C): its
+// Japanese items read whole, and editing one item at a time leaves every other
+// item, and the other record, as they were.
+TEST_F(DataEntryRun, ABarBetweenTheItemsKeepsJapaneseTextWhole) {
+  Layout bar;
+  bar.separator = '|';
+  Design(PlainItems(4), bar);
+  const std::string other = "abc|ボール|ー|x|*****\r\n";
+  Records({"ポイント|ソフト|ア|表示|*****\r\n", other});
+  struct Edit { const char8_t* keys; std::string line; bool refused; } edits[] = {
+      {u8"<DEL>ピ", "ピイント|ソフト|ア|表示|*****\r\n", false},
+      {u8"<DOWN><DEL><DEL><DEL>ポール", "ピイント|ポール|ア|表示|*****\r\n", false},
+      {u8"<DOWN><DOWN>ボ", "ピイント|ポール|ボア|表示|***\r\n", false},
+      // "|" typed is refused; ポイント, which holds its byte, is not.
+      {u8"<DOWN><DOWN><DOWN>a|b<ENTER>ポイント", "ピイント|ポール|ボア|ポイント表示|*****\r\n", true},
+  };
+  for (const Edit& e : edits) {
+    const std::u8string keys = u8"1<F1><F1>" + std::u8string(e.keys) + u8"<ESC><ESC>y";
+    TavroRun r = Run(keys.c_str(), {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LineOf(1), e.line);
+    EXPECT_EQ(LineOf(2), other);
+    EXPECT_EQ(r.ScreensWith(U8(u8"項目間分離記号が含まれてはいけません")) > 0, e.refused);
+  }
+  // The last edit outgrew the line: it moved to the end, the old line is garbage.
+  EXPECT_EQ(Answers(), "\xBA\xDE\xD0\x24ント|ポール|ボア|表示|***\r\n" + other +
+                           "ピイント|ポール|ボア|ポイント表示|*****\r\n");
+  TavroRun r = Run("1<F1><F1><DUMP><ESC><ESC>y");
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(ItemRow(r, 0, 1), U8(u8"    1] Q1･･･ ピイント"));
+  EXPECT_EQ(ItemRow(r, 0, 2), U8(u8"    2] Q2･･･ ポール"));
+  EXPECT_EQ(ItemRow(r, 0, 3), U8(u8"    3] Q3･･･ ボア"));
+  EXPECT_EQ(ItemRow(r, 0, 4), U8(u8"    4] Q4･･･ ポイント表示"));
 }
 
 TEST_F(DataEntryRun, KeysMoveAmongTheItemsAndF8DoesNothing) {

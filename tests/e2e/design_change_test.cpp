@@ -108,6 +108,32 @@ TEST_F(DesignChangeRun, ATabSeparatorTurnsTabsInsideValuesIntoBlanks) {
   ExpectSet(d, {{"a b", "c"}, {"d", "e"}});
 }
 
+// "|" can be the second byte of a character (ポ is 83 7C): refused with its
+// message, and the next key chooses.
+TEST_F(DesignChangeRun, ASeparatorInsideCharactersIsRefused) {
+  Design d;
+  d.names = {"Q1", "Q2"};
+  Install(d, {{"ポイント", "c"}});
+  TavroRun r = Run("57|<TAB>My<DUMP>n", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.ScreensWith(U8(u8"分離記号には , ; : / ! TAB 空白 などを使ってください")), 1);
+  d.separator = '\t';
+  ExpectSet(d, {{"ポイント", "c"}});
+}
+
+// A set that already has "|": converting it without a change keeps its Japanese
+// text whole.
+TEST_F(DesignChangeRun, ASetDividedByABarConvertsItsJapaneseTextWhole) {
+  Design d;
+  d.names = {"Q1", "Q2", "Q3"};
+  d.separator = '|';
+  const std::vector<Record> records = {{"ポイント", "ソフト", "x"}, {"ア", "", "ボール"}};
+  Install(d, records);
+  TavroRun r = Run("5My<DUMP>n");
+  EXPECT_EQ(r.exitCode, 3);
+  ExpectSet(d, records);
+}
+
 TEST_F(DesignChangeRun, TwoItemsFedFromOneOldItemAskFirst) {
   Install(FiveItems(), TwoRecords());
   // Item 2 takes old item 1 as well; declining the question changes nothing.

@@ -72,6 +72,12 @@ bool TavroRun::ScreenHas(size_t dump, const std::string& text) const {
   return false;
 }
 
+int TavroRun::ScreensWith(const std::string& text) const {
+  int n = 0;
+  for (size_t i = 0; i < screens.size(); ++i) n += ScreenHas(i, text) ? 1 : 0;
+  return n;
+}
+
 void E2eTest::SetUp() {
   // An 8.3 name: the program's folder then has a DOS name of its own, not an alias
   // whose number could shift while other runs create folders beside it.

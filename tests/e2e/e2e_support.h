@@ -26,6 +26,9 @@ struct TavroRun {
   const std::vector<std::string>& Last() const;
   // True when some row of dump i contains the text.
   bool ScreenHas(size_t dump, const std::string& text) const;
+  // How many dumps show the text somewhere (with TAVRO_DUMP_BEEPS, the screens
+  // of the one-second messages among them).
+  int ScreensWith(const std::string& text) const;
 };
 
 // A tavro started without a key script: headless, its keys arriving through a

@@ -55,6 +55,18 @@ TEST_F(EnvironmentSettingsRun, KeysThatCannotDivideItemsAreNoSeparator) {
   EXPECT_EQ(ReadFile("prog/TAVRO.DEF"), "D:\\\r\n\r\n5\r\nP:\\TEMPFILE.$$$\r\n1\r\n;\r\n");
 }
 
+// A byte that can be the second byte of a character ("|" of ポ, "@", a letter,
+// a half-width katakana) is refused with a message naming the safe choices; the
+// next key is read in the same window.
+TEST_F(EnvironmentSettingsRun, ASeparatorInsideCharactersIsRefusedWithItsMessage) {
+  std::map<std::string, std::string> beeps = env;
+  beeps["TAVRO_DUMP_BEEPS"] = "1";
+  TavroRun r = Run(u8"82|@Aｱ!<DUMP>M", {}, beeps);
+  EXPECT_EQ(r.ScreensWith(U8(u8"分離記号には , ; : / ! TAB 空白 などを使ってください")), 4);
+  EXPECT_EQ(RightTrimmed(r.screens.at(r.screens.size() - 2).at(6)), U8(u8"      2) 項目間 分離記号    :[!]"));
+  EXPECT_EQ(ReadFile("prog/TAVRO.DEF"), "D:\\\r\n\r\n5\r\nP:\\TEMPFILE.$$$\r\n1\r\n!\r\n");
+}
+
 TEST_F(EnvironmentSettingsRun, EscapeSavesNothingAndTheNextVisitRereadsTheFile) {
   TavroRun r = Run("82<ENTER><DUMP><ESC>8<DUMP><ESC><ESC>y", {}, env);
   ASSERT_EQ(r.screens.size(), 3u);

@@ -157,6 +157,19 @@ TEST_F(NewDesignRun, ASetWithoutItsDesignKeepsItsAnswers) {
   EXPECT_TRUE(Exists("work/ABC.DSN"));
 }
 
+// An environment whose separator can be the second byte of a character (set
+// by an earlier version) gives no new set: the message says where to change it.
+TEST_F(NewDesignRun, AnEnvironmentSeparatorInsideCharactersIsRefused) {
+  WriteFile("prog/TAVRO.DEF", "D:\\\r\n\r\n5\r\n\r\n1\r\n|\r\n");
+  TavroRun r = Run("4<DUMP><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.ScreensWith(U8(u8"環境設定の分離記号には , ; : / ! TAB 空白 などを使ってください")), 1);
+  // Back in the main menu at once, and nothing written.
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_TRUE(r.ScreenHas(r.screens.size() - 2, U8(u8" メインメニュー ")));
+  EXPECT_EQ(ReadFile("prog/TAVRO.DEF"), "D:\\\r\n\r\n5\r\n\r\n1\r\n|\r\n");
+}
+
 TEST_F(NewDesignRun, DecideDoesNothingWithoutItemsOrName) {
   TavroRun r = Run("4M<DUMP>3Q1<S-ENTER>M<DUMP><F10><DUMP>");
   EXPECT_EQ(r.exitCode, 3);

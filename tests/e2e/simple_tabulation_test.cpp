@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "e2e_support.h"
@@ -191,7 +192,8 @@ TEST_F(SimpleTabulationRun, RankAndRawBlocks) {
 }
 
 // Classes of width 10 from 0, with the empty and invalid values counted apart
-// and the classes between the first and the last listed even when empty.
+// and the classes between the first and the last listed even when empty; then
+// classes of width 0.1, whose bounds are the numbers their labels show.
 TEST_F(SimpleTabulationRun, ClassBlock) {
   WriteSurvey({"値"}, {{"0"}, {"9.99"}, {"10"}, {"35"}, {"-0.5"}, {""}, {"x"}, {" 12"}, {"12 "}});
   Choice c;
@@ -202,19 +204,39 @@ TEST_F(SimpleTabulationRun, ClassBlock) {
             Crlf({"単純集計：階級処理 / ID = 1-9", "項目 1)値", "空のデータ数   1", "無効データ数   2",
                   "ﾃﾞｰﾀ           ｶｳﾝﾄ", "0 未満         1", "0～            2", "10～           2",
                   "20～           0", "30～           1", "", ""}));
+
+  // Width 0.1: every value opens the class its label names (0.3 is not counted
+  // under 0.2～, nor 0.7 under 0.6～), and values just below a bound stay in the
+  // class before.
+  WriteSurvey({"値"}, {{"0.1"}, {"0.2"}, {"0.3"}, {"0.3"}, {"0.699"}, {"0.7"}, {"4.9"}, {"4.999"}, {"5"}});
+  c.method = "40.1<ENTER>";
+  Run(Script(c));
+  std::map<int, int> counts = {{1, 1}, {2, 1}, {3, 2}, {6, 1}, {7, 1}, {49, 2}};   // by tenths
+  std::vector<std::string> lines = {"単純集計：階級処理 / ID = 1-9", "項目 1)値", "ﾃﾞｰﾀ           ｶｳﾝﾄ"};
+  for (int i = 1; i <= 49; ++i) {
+    std::string label = std::to_string(i / 10) + (i % 10 ? "." + std::to_string(i % 10) : "") + "～";
+    lines.push_back(label + std::string(15 - label.size(), ' ') + std::to_string(counts[i]));
+  }
+  lines.insert(lines.end(), {"5 以上         1", "", ""});
+  EXPECT_EQ(Result("RESULT.TXT"), Crlf(lines));
 }
 
 // Class texts that give no usable width end the run before anything is asked or
 // written; the range clamps show in the block's title.
 TEST_F(SimpleTabulationRun, UnusableClassTextsAndRangeClamps) {
   WriteSurvey(kNames, kRecords);
-  for (const char* text : {"abc", "/5", "0/5"}) {
-    TavroRun r = Run("S4" + std::string(text) + "<ENTER><DUMP><ESC>y");
+  for (const char* text : {"abc", "/5", "0/5", "10 /5", "0"}) {
+    TavroRun r = Run("S4" + std::string(text) + "<ENTER><DUMP><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
     EXPECT_FALSE(Exists("work/RESULT.TXT")) << text;
-    EXPECT_TRUE(r.ScreenHas(0, U8(u8" メインメニュー "))) << text;
+    // Told for a second, then the main menu.
+    EXPECT_EQ(r.ScreensWith(U8(u8"階級の刻みが正しくありません。")), 1) << text;
+    ASSERT_GE(r.screens.size(), 2u) << text;
+    EXPECT_TRUE(r.ScreenHas(r.screens.size() - 2, U8(u8" メインメニュー "))) << text;
   }
   struct Case { const char* start; const char* end; const char* title; } cases[] = {
       {"0", "99", "1-4"}, {"9", "", "4-4"}, {"x", "2", "1-2"}, {"3", "1", "3-3"}, {"2", "x", "2-2"}, {"-5", "$3", "1-3"},
+      // Beyond 32 bits: held at the end of the range, never read as another number.
+      {"1", "4294967297", "1-4"}, {"4294967297", "", "4-4"}, {"-4294967297", "2", "1-2"},
   };
   for (const Case& c : cases) {
     Choice choice;
@@ -238,10 +260,21 @@ TEST_F(SimpleTabulationRun, RunsThatWriteNothing) {
   EXPECT_FALSE(Exists("work/NODIR"));
   EXPECT_TRUE(r.ScreenHas(0, U8(u8" メインメニュー ")));
 
-  // The survey's own files are never taken for the result.
+  // The survey's own files are never taken for the result, nor the program's.
   c.path = "D:\\TEST.ANS";
   Run(Script(c));
   EXPECT_EQ(ReadFile("work/TEST.ANS"), ans);
+  const std::string def = ReadFile("prog/TAVRO.DEF");
+  WriteFile("prog/TAVSET.INI", "; settings\r\n");
+  for (const char* own : {"P:\\TAVRO.DEF", "P:\\TAVSET.INI", "P:\\TAVRO"}) {
+    c.path = own;
+    r = Run(Script(c, "<DUMP><ESC>y"), {}, {{"TAVRO_DRIVES", "P=" + prog}, {"TAVRO_DUMP_BEEPS", "1"}});
+    EXPECT_EQ(r.ScreensWith(U8(u8"結果記録用ファイルを作成できません。")), 1) << own;
+  }
+  EXPECT_EQ(ReadFile("prog/TAVRO.DEF"), def);
+  EXPECT_EQ(ReadFile("prog/TAVSET.INI"), "; settings\r\n");
+  EXPECT_TRUE(Exists("prog/tavro"));
+  EXPECT_FALSE(Exists("prog/TAVRO.$$R"));
 
   // Record 2's pointer leads into the middle of record 1's line.
   std::string ptr = ReadFile("work/TEST.PTR");

@@ -54,7 +54,7 @@ TEST_F(ItemRulesTest, SoundAndInputModeAroundTheField) {
   }
 }
 
-TEST_F(ItemRulesTest, AllowedCharactersAreCheckedByteByByteOnlyWhenChanged) {
+TEST_F(ItemRulesTest, AllowedCharactersAreCheckedOnlyWhenChanged) {
   const Text digits = "\x01 \x02N\x06" "0123456789\x07\x08\x09";
   const Text wide = "\x01 \x02N\x06１\x07\x08\x09";   // the bytes 82 50
   struct Case {
@@ -68,8 +68,9 @@ TEST_F(ItemRulesTest, AllowedCharactersAreCheckedByteByByteOnlyWhenChanged) {
       {Text("\x01 \x02N\x06\x07\x08\x09"), "anything", "", true},   // empty field allows everything
       {Text("\x01 \x02N"), "anything", "", true},                   // no field at all
       {wide, "１", "", true},
-      {wide, "２", "", false},     // 82 51: the trail byte is not allowed
-      {wide, "P", "", true},       // 0x50 is one of the allowed bytes
+      {wide, "２", "", false},     // 82 51: another character
+      {wide, "P", "", false},      // 0x50 is the second byte of １, no character of its own
+      {wide, "P", "P", true},      // left again without a change
   };
   for (const Case& c : cases) EXPECT_EQ(CheckAllowedChars(c.rule, c.typed, c.stored), c.passes) << c.typed;
 }

@@ -75,6 +75,24 @@ TEST_F(ScanTest, CarriageReturnAsSeparator) {
   EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, '\r', 1, 1, 2, kSearchEquals, "r"), 2);
 }
 
+// A separator that can be the second byte of a character divides only where a
+// character starts: ポ is 83 7C. A lead byte before the CR still ends the line.
+TEST_F(ScanTest, ASeparatorInsideACharacterDividesNothing) {
+  UseDesign(3, '|');
+  PutRecords({"ポイント|テスト|A|**\r\n", "xポy|z|\x83|" "|**\r\n", "ab\x83\r\n", "ポ|ポ|HIT|**\r\n"});
+  auto find = [&](int item, const Text& text) {
+    return FindRecord(FileSet.pointerPath, FileSet.answerPath, '|', item, 1, recordCount, kSearchEquals, text);
+  };
+  EXPECT_EQ(find(1, "ポイント"), 1);
+  EXPECT_EQ(find(2, "テスト"), 1);
+  EXPECT_EQ(find(3, "A"), 1);
+  EXPECT_EQ(find(1, "xポy"), 2);
+  EXPECT_EQ(find(2, "z"), 2);
+  EXPECT_EQ(find(3, "\x83|"), 2);   // the lone lead byte takes the separator after it
+  EXPECT_EQ(find(1, "ab\x83"), 3);
+  EXPECT_EQ(find(3, "HIT"), 4);
+}
+
 TEST_F(ScanTest, RecordIdsPast32767AndPointersThatLeadNowhere) {
   UseDesign(2);
   std::vector<std::string> lines(40000, "a,b,**\r\n");

@@ -99,6 +99,9 @@ TEST(CsvValue, ReadingALine) {
   // separator byte. The blank as the separator: the full-width blank stands in.
   EXPECT_EQ(ReadLine("\"a\"\"b\",\"c\"d\"\r\n", 2, '"'), (std::vector<std::string>{"a b", "c d"}));
   EXPECT_EQ(ReadLine("\"a b\",c\r\n", 2, ' '), (std::vector<std::string>{"a\x81\x40" "b", "c"}));
+  // A separator that can be the second byte of a character (ポ is 83 7C) is a
+  // blank only where a character starts.
+  EXPECT_EQ(ReadLine("ポ|イント,\"|ポ\"\r\n", 2, '|'), (std::vector<std::string>{"ポ イント", " ポ"}));
 }
 
 TEST(CsvValue, LongValuesAreCutWithoutSplittingACharacter) {

@@ -143,6 +143,10 @@ TEST(CsvConversionTest, ValuesBecomeAnswerLines) {
       {"the quote as the separator", "1,\"a\"\"b\",\"c\"d\"\r\n", '"', {"1\"a b\"c d\r\n", true}},
       {"the blank as the separator", "\"a b\",c\r\n", ' ', {"a\x81\x40" "b c\r\n", true}},
       {"LF as the separator, last value empty", "x,", '\n', {"x\n\r\n", false}},
+      // ポ is 83 7C: with "|" only a bar where a character starts is one; a value
+      // ending in a lone lead byte gets a blank before the separator.
+      {"a bar inside characters", "ポイント,ポ|,\"ポ\"\r\n", '|', {"ポイント|ポ |ポ\r\n", true}},
+      {"a lone lead byte before the separator", "ab\x83,\"c\x83\",d\x83\r\n", '|', {"ab\x83 |c\x83 |d\x83\r\n", false}},
   };
   for (const Case& t : cases) {
     EXPECT_EQ(Convert(t.csv, t.separator, t.csv.size() + 1), t.expected) << t.what;

@@ -6,6 +6,7 @@
 #include "platform/heap_arena.h"
 #include "tabulate/cross_cells.h"
 #include "tabulate/cross_output.h"
+#include "tabulate/number_rule.h"
 #include "tabulate/record_scan.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -113,6 +114,32 @@ TEST_F(CellTest, ClassSegments) {
   two.position[1].classBase = 0;
   Count(two, {"1", "2"});
   EXPECT_EQ(Taken(), "1～<1|2～<2|=1");
+}
+
+// A value read from its text lands in the cell whose label it reads under: on a
+// printed bound it opens that class, a hundredth of the width below it stays in
+// the class before (5.8 under width 0.1 is "5.8～<5.9", not "5.7～<5.8").
+TEST_F(CellTest, BoundaryValuesOpenTheClassTheirLabelNames) {
+  for (double width : {0.1, 0.25, 0.5, 1.0, 2.5, 10.0}) {
+    ClearClassTexts(texts);
+    CrossSet set = Set({{1, 4}});
+    set.position[1].classWidth = width;
+    auto label = [&](int q) {
+      return q < 0 ? Text("0 未満") : RealToText(q * width) + "～<" + RealToText(q * width + width);
+    };
+    for (int q = 0; q <= 120; ++q) {
+      const Text bound = RealToText(q * width);
+      double b = 0;
+      ASSERT_TRUE(ReadNumber(bound, b));
+      struct Case { Text value; int q; } cases[] = {
+          {bound, q}, {RealToText(b + 0.01 * width), q}, {RealToText(b - 0.01 * width), q - 1}};
+      for (const Case& c : cases) {
+        ClearCells(*cells, index);
+        Count(set, {c.value});
+        EXPECT_EQ(Taken(), label(c.q) + "|=1") << "width " << width << " value " << c.value;
+      }
+    }
+  }
 }
 
 // Keys over 250 bytes count as one cell; after 998 keys every new key is

@@ -114,6 +114,9 @@ TEST_F(ItemReaderTest, AwkwardLinesReadAsTheRecordStoreReadsThem) {
         longValue + s + "x" + s + longValue.substr(0, 255) + s + "y" + s + "\r\n",
         "\xBA\xDE\xD0\x24" "old" + s + "line\r\n",
         "\x82\xA0\x82\xA2" + s + "\x93\xFA" + s + s + "9" + s + "**\r\n",
+        // ポ is 83 7C, ア 83 41; a lone lead byte before the separator and before CR.
+        "ポイント" + s + "ア|ポ" + s + "\x83" + s + "x\x83\r\n",
+        "\x83\n" + s + "ポ\x83|" + s + s + "\r\n",
     };
     std::string ans, ptr;
     std::vector<int32_t> at;
@@ -138,35 +141,50 @@ TEST_F(ItemReaderTest, AwkwardLinesReadAsTheRecordStoreReadsThem) {
 }
 
 // A big file read in its blocks: lines across block boundaries, records whose
-// lines were moved to the end of the file, values of every length up to 300.
+// lines were moved to the end of the file, values of every length up to 300;
+// with "|", characters whose second byte is the separator (ポ) anywhere, also
+// across the boundaries.
 TEST_F(ItemReaderTest, BlocksAndMovedRecords) {
-  Design(6, ',');
-  std::mt19937 rng(7);
-  std::string ans, ptr;
-  std::vector<int32_t> at;
-  auto line = [&] {
-    std::string l;
-    for (int i = 1; i <= 6; ++i) {
-      size_t n = rng() % 7 == 0 ? rng() % 300 : rng() % 12;
-      for (size_t k = 0; k < n; ++k) l += static_cast<char>(k % 5 == 4 ? '\x88' : 'a' + rng() % 26);
-      l += ',';
+  for (char sep : {',', '|'}) {
+    Design(6, sep);
+    std::mt19937 rng(7);
+    std::string ans, ptr;
+    std::vector<int32_t> at;
+    auto line = [&] {
+      std::string l;
+      for (int i = 1; i <= 6; ++i) {
+        size_t n = rng() % 7 == 0 ? rng() % 300 : rng() % 12;
+        for (size_t k = 0; k < n; ++k) {
+          if (k % 5 == 4) l += '\x88';
+          else if (sep == '|' && k % 3 == 1) l += "ポ";
+          else l += static_cast<char>('a' + rng() % 26);
+        }
+        l += sep;
+      }
+      return l + "*****\r\n";
+    };
+    const int records = 20000;
+    for (int id = 1; id <= records; ++id) {
+      at.push_back(static_cast<int32_t>(ans.size()));
+      ans += line();
     }
-    return l + "*****\r\n";
-  };
-  const int records = 20000;
-  for (int id = 1; id <= records; ++id) {
-    at.push_back(static_cast<int32_t>(ans.size()));
-    ans += line();
+    for (int id = 1; id <= records; id += 1 + static_cast<int>(rng() % 40)) {
+      at[static_cast<size_t>(id - 1)] = static_cast<int32_t>(ans.size());
+      ans += line();
+    }
+    ASSERT_GT(ans.size(), 3u * 256 * 1024);
+    if (sep == '|') {
+      // A record whose ポ has its first byte at the end of a block, its second
+      // byte (the separator's) at the start of the next.
+      const size_t block = 256 * 1024, next = (ans.size() / block + 1) * block;
+      at.push_back(static_cast<int32_t>(ans.size()));
+      ans += std::string(next - 1 - ans.size(), 'x') + "ポ|b|c|d|e|f|*****\r\n";
+    }
+    for (int32_t p : at) ptr += Le32(p);
+    Put("T.ANS", ans);
+    Put("T.PTR", ptr);
+    Compare({1, 3, 6});
   }
-  for (int id = 1; id <= records; id += 1 + static_cast<int>(rng() % 40)) {
-    at[static_cast<size_t>(id - 1)] = static_cast<int32_t>(ans.size());
-    ans += line();
-  }
-  ASSERT_GT(ans.size(), 3u * 256 * 1024);
-  for (int32_t p : at) ptr += Le32(p);
-  Put("T.ANS", ans);
-  Put("T.PTR", ptr);
-  Compare({1, 3, 6});
 }
 
 }  // namespace

@@ -29,9 +29,14 @@ TEST(ReadNumber, TheRuleOfTabulation) {
   }
 }
 
-TEST(ReadRecordNumber, InvalidAndOutOfRangeGiveZero) {
+// Decimal numbers beyond 32 bits are held at the ends of the range, so that the
+// clamps of the range hold them to the records there are.
+TEST(ReadRecordNumber, InvalidGivesZeroAndTooLargeIsHeld) {
   struct Case { Text text; int32_t want; } cases[] = {
-      {"12", 12}, {" 12", 12}, {"12 ", 0}, {"x", 0}, {"", 0}, {"$1F", 31}, {"-3", -3}, {"2147483648", 0},
+      {"12", 12}, {" 12", 12}, {"12 ", 0}, {"x", 0}, {"", 0}, {"$1F", 31}, {"-3", -3},
+      {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"4294967297", INT32_MAX},
+      {"-2147483648", INT32_MIN}, {"-99999999999", INT32_MIN}, {"+4294967297", INT32_MAX},
+      {"4294967297x", 0}, {"-", 0}, {"$1FFFFFFFF", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadRecordNumber(c.text), c.want) << c.text;
 }

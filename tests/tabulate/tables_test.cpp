@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tabulate/char_tables.h"
+#include "tabulate/number_rule.h"
 #include "tabulate/numeric_tables.h"
 #include "tabulate/result_listing.h"
 
@@ -127,15 +128,47 @@ TEST(KeyTable, ColumnWidthIsTheLongestKeyAtLeastFour) {
 }
 
 TEST(Classes, WidthTenFromZero) {
+  const ClassScale tens = MakeClassScale(0, 10);
   struct Case { double x; int k; } cases[] = {
       {0, 1}, {9.99, 1}, {10, 2}, {499.9, 50}, {500, 51}, {1000, 51}, {-0.5, 0}, {1.7e38, 51},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassOf(c.x, 0, 10), c.k) << c.x;
+  for (const Case& c : cases) EXPECT_EQ(ClassOf(c.x, tens), c.k) << c.x;
   // A tiny width sends everything above the base to the top class, without overflow.
-  EXPECT_EQ(ClassOf(1e38, -1e38, 1e-38), 51);
+  EXPECT_EQ(ClassOf(1e38, MakeClassScale(-1e38, 1e-38)), 51);
   // A negative width classes as its size.
-  EXPECT_EQ(ClassOf(25, 0, -10), 3);
+  EXPECT_EQ(ClassOf(25, MakeClassScale(0, -10)), 3);
   EXPECT_EQ(ClassLabel(3, 0, -10), "20～");
+}
+
+// A value read from its text lands in the class whose label it reads under: on
+// a printed bound it opens that class, a hundredth of the width below it stays
+// in the class before. Checked for every bound of every class.
+TEST(Classes, BoundaryValuesOpenTheClassTheirLabelNames) {
+  auto number = [](const Text& text) {
+    double x = 0;
+    EXPECT_TRUE(ReadNumber(text, x)) << text;
+    return x;
+  };
+  struct Scale { double width, base; } scales[] = {{0.1, 0}, {0.25, 0}, {0.5, 0}, {1, 0}, {2.5, 0}, {10, 0},
+                                                   {2.5, 1}, {0.1, -0.3}};
+  for (const Scale& sc : scales) {
+    const ClassScale scale = MakeClassScale(sc.base, sc.width);
+    for (int k = 1; k <= 51; ++k) {
+      Text label = ClassLabel(k, sc.base, sc.width);
+      const Text bound = label.substr(0, label.find(k == 51 ? " 以上" : "～"));
+      const double b = number(bound);
+      const std::string where = "width " + RealToText(sc.width) + " base " + RealToText(sc.base) + " bound " + bound;
+      EXPECT_EQ(ClassOf(b, scale), k) << where;
+      EXPECT_EQ(ClassOf(number(RealToText(b + 0.01 * sc.width)), scale), k) << where << " + 0.01 width";
+      EXPECT_EQ(ClassOf(number(RealToText(b - 0.01 * sc.width)), scale), k - 1) << where << " - 0.01 width";
+    }
+  }
+  // The values 0.1 .. 4.9 under width 0.1 each open the class labelled with them.
+  const ClassScale tenths = MakeClassScale(0, 0.1);
+  for (int i = 1; i < 50; ++i) {
+    const Text v = RealToText(i / 10.0);
+    EXPECT_EQ(ClassLabel(ClassOf(number(v), tenths), 0, 0.1), v + "～") << v;
+  }
 }
 
 TEST(Classes, LabelsAndTheRowsFromFirstToLast) {
