@@ -32,12 +32,18 @@ bool AskKeyOpen() { return gBoxOpen; }
 void AskKey(const Text& message, char& mode) {
   int cx = WhereX(), cy = WhereY(), shape = CursorShape();
   int r = BoxRow();
-  Text msg = CutText(message, 80);
+  // A message of two lines (divided by LF, which no Shift-JIS character holds)
+  // takes one row more above; the rows saved and given back are the same.
+  size_t lf = message.find('\n');
+  Text msg = CutText(lf == Text::npos ? message : message.substr(lf + 1), 80);
+  Text first = lf == Text::npos ? Text() : CutText(message.substr(0, lf), 80);
+  const int top = first.empty() ? r : r - 1;
   if (!gBoxOpen) SaveToBackPage(3, r - 1, 77, r + 2);
   else RemoveBoxPanel(r);  // the standing box is drawn over; its panel goes with it
-  OpenWindow(5, r, 76, r + 2, "", "", 1);
-  PushPanel(5, r, 76, r + 2);
-  FillAttr(5, r + 1, 76, r + 1, colourSlot[5]);
+  OpenWindow(5, top, 76, r + 2, "", "", 1);
+  PushPanel(5, top, 76, r + 2);
+  FillAttr(5, top + 1, 76, r + 1, colourSlot[5]);
+  if (!first.empty()) PutText(10, r, first);
   PutText(10, r + 1, msg);
   Beep(50);
   gBoxOpen = false;

@@ -26,11 +26,6 @@ class ReadOnly : public crash::CrashTest {
     WriteFile("work/SAMPLE.CSV", "c1\r\nc2\r\n");
     before = Files(kFiles);
   }
-  static bool Shown(const TavroRun& r, const char8_t* message) {
-    for (size_t i = 0; i < r.screens.size(); ++i)
-      if (r.ScreenHas(i, U8(message))) return true;
-    return false;
-  }
   const std::vector<Record> kRecords = {{"r1", "x"}, {"r2", "y"}};
   const std::vector<std::string> kFiles = {"work/SAMPLE.DSN", "work/SAMPLE.ANS", "work/SAMPLE.PTR",
                                            "work/SAMPLE.CSV", "prog/TAVRO.DEF"};

@@ -151,7 +151,7 @@ TEST_F(MaintenanceMessages, CleanUpThatCannotCopyBackKeepsItsWorkFiles) {
   std::filesystem::create_directory(dir + "/SAMPLE.$$C");
   Keys("y");
   CleanUpAnswerFile();
-  EXPECT_EQ(Message(), U8(u8"ファイルコピー失敗。TEMPFILE を残します。"));
+  EXPECT_EQ(Message(), U8(u8"ファイルコピー失敗。TEMPFILE を残します。\n元のファイルはそのままです。"));
   EXPECT_TRUE(SetUnchanged());
   EXPECT_EQ(Get("TEMPFILE.$$$"), "1,a,*****\r\n2,b,*****\r\n");
   EXPECT_EQ(Get("TEMPFILE.$$P"), fixture::Entry(0) + fixture::Entry(11));
