@@ -9,7 +9,6 @@
 #include "app/platform_start.h"
 #include "app/start_up.h"
 #include "core/environment.h"
-#include "core/file_set_swap.h"
 #include "help/help_viewer.h"
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
@@ -33,9 +32,9 @@ int main(int argc, char** argv) {
   ShowBanner(true);
   LoadEnvironment();
   OfferSample();
-  // A swap of the target's files that a crash interrupted is finished before the
-  // title is read from them.
-  if (!Environment.targetPath.empty()) FinishInterruptedSwap(Environment.targetPath);
+  // What a crash left of the target's files is put right before the title is
+  // read from them.
+  PutRightOnOpening();
   int selection = 1;
   MainMenu(selection, 0);
   CheckTarget();

@@ -5,8 +5,12 @@
 #include "app/idle_picture.h"
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/error_report.h"
+#include "core/file_set_swap.h"
+#include "core/interrupted_jobs.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "platform/dos_paths.h"
 #include "platform/graphics_plane.h"
 #include "platform/heap_arena.h"
 #include "ui/console.h"
@@ -45,7 +49,37 @@ void InformationWindow() {
   PutText(47, 13, "build 2026.12  Linux");
 }
 
+// The set and the work file this process last put right. Each is looked at once
+// (when no other process holds it): what is left beside them afterwards is this
+// process's own doing, such as the work files a failed clean-up keeps.
+Text gCheckedSet, gCheckedWork;
+
+// A menu choice opens the target set: what dead jobs left of it (and of the work
+// file) is put right first, then the set and the work file are held in use until
+// the choice ends.
+void OpenJobFiles() {
+  PutRightOnOpening();
+  HoldJobFiles(Environment.targetPath, Environment.tempPath);
+}
+
 }  // namespace
+
+void PutRightOnOpening() {
+  const Text set = Environment.targetPath.size() > 3 ? FullPath(Environment.targetPath) : Text();
+  const Text work = Environment.tempPath.size() > 3 ? FullPath(Environment.tempPath) : Text();
+  const bool doSet = set != gCheckedSet, doWork = work != gCheckedWork;
+  if (!doSet && !doWork) return;
+  InterruptedJobs r = PutRightInterruptedJobs(set, work, doSet, doWork);
+  if (doSet && r.setDone) gCheckedSet = set;
+  if (doWork && r.workDone) gCheckedWork = work;
+  // Opening a set finishes an interrupted swap also while another process holds
+  // the set (as every opening always did).
+  if (doSet && !r.setDone && !set.empty()) FinishInterruptedSwap(set);
+  if (r.undone) {
+    char mode = 'W';
+    AskKey(Text("中断された作業を取り消しました。\n") + kFilesUnchanged, mode);
+  }
+}
 
 void MainMenu(int& selection, int mode) {
   helpPage = 1;
@@ -109,7 +143,9 @@ void MainLoop(int& selection) {
     ForgetLoadedRecord();
     SetRecordSyncEachWrite(true);
     MainMenu(selection, 1);
+    if (selection != 0) OpenJobFiles();
     RunDriver(selection);
+    ReleaseJobFiles();
     HeapRelease(mark);
   } while (selection != 0);
 }

@@ -39,10 +39,18 @@ Text ErrorMessageText(int number, const Text& insert) {
   }
 }
 
+const char kFilesUnchanged[] = "元のファイルはそのままです。";
+
 void ReportError(int number, char mode, const Text& insert) {
   Text message = ErrorMessageText(number, CutText(insert, 255));
   if (message.empty()) return;
   AskKey(message, mode);
+}
+
+void ReportErrorNote(int number, char mode, const Text& insert, const Text& note) {
+  Text message = ErrorMessageText(number, CutText(insert, 255));
+  if (message.empty()) return;
+  AskKey(message + "\n" + note, mode);
 }
 
 bool CheckDriveWritable(const Text& path) {

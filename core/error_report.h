@@ -7,6 +7,10 @@ Text ErrorMessageText(int number, const Text& insert);
 // Shows the message in mode 'K' (wait for a key), 'W' (one second) or 'R' (leave
 // standing). A number outside the table shows nothing.
 void ReportError(int number, char mode, const Text& insert);
+// The message with a second line under it: what became of the files.
+void ReportErrorNote(int number, char mode, const Text& insert, const Text& note);
+// The note of a failed job that left the survey's files as they were.
+extern const char kFilesUnchanged[];
 // True when the drive of the path is ready and writable; otherwise reports it
 // (message 2 for a drive that is not ready or not there, 23 for a write-protected
 // one, with the drive letter) and returns false.

@@ -8,6 +8,7 @@
 namespace {
 
 const char kHeader[] = "TAVRO SWAP";
+const char kUndoHeader[] = "TAVRO UNDO";
 const char kEnd[] = "END";
 
 // The directory part of a full path, with its trailing "\".
@@ -32,6 +33,27 @@ Text ResolveName(const Text& name, const Text& journalDir) {
   return bare ? journalDir + name : name;
 }
 
+constexpr int kNotWhole = -1;
+
+// The steps of the journal: 0, kNotWhole, or the DOS error of reading it.
+int ReadJournalSteps(const Text& journal, std::vector<SwapStep>& steps, bool& undoes) {
+  steps.clear();
+  undoes = false;
+  std::string bytes;
+  if (int err = ReadWholeFile(journal, bytes)) return err;
+  std::vector<std::string> lines = SplitCrLfLines(bytes);
+  if (lines.size() < 2 || (lines.front() != kHeader && lines.front() != kUndoHeader) || lines.back() != kEnd)
+    return kNotWhole;
+  undoes = lines.front() == kUndoHeader;
+  Text dir = DirectoryOf(FullPath(journal));
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    size_t bar = lines[i].find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 >= lines[i].size()) return kNotWhole;
+    steps.push_back({ResolveName(lines[i].substr(0, bar), dir), ResolveName(lines[i].substr(bar + 1), dir)});
+  }
+  return 0;
+}
+
 }  // namespace
 
 Text SwapJournalPath(const Text& setFile) { return SiblingPath(setFile, ".$$J"); }
@@ -44,10 +66,10 @@ Text SwapWorkingPath(const Text& target) {
   return SiblingPath(full, Text(".$$") + letter);
 }
 
-int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps) {
+int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps, bool undoes) {
   Text journal = SwapJournalPath(setFile);
   Text dir = DirectoryOf(FullPath(journal));
-  std::string bytes = std::string(kHeader) + "\r\n";
+  std::string bytes = std::string(undoes ? kUndoHeader : kHeader) + "\r\n";
   for (const SwapStep& s : steps) bytes += JournalName(s.fresh, dir) + "|" + JournalName(s.target, dir) + "\r\n";
   bytes += std::string(kEnd) + "\r\n";
 
@@ -65,7 +87,7 @@ int WriteSwapJournal(const Text& setFile, const std::vector<SwapStep>& steps) {
   return err;
 }
 
-int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps) {
+int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps, const std::vector<Text>& doneWith) {
   if (int err = WriteSwapJournal(setFile, steps)) return err;
   for (size_t i = 0; i < steps.size(); ++i) {
     if (int err = DosReplaceFile(steps[i].fresh, steps[i].target)) {
@@ -75,26 +97,21 @@ int SwapFileSet(const Text& setFile, const std::vector<SwapStep>& steps) {
       return err;
     }
   }
+  for (const Text& f : doneWith)
+    if (FileExists(f)) DosDeleteFile(f);
   return DosDeleteFile(SwapJournalPath(setFile));
 }
 
-int FinishInterruptedSwap(const Text& setFile) {
+int FinishInterruptedSwap(const Text& setFile, SwapFinish* finish) {
+  if (finish) *finish = SwapFinish{};
   Text journal = SwapJournalPath(setFile);
   if (!FileExists(journal)) return 0;
-  std::string bytes;
-  if (int err = ReadWholeFile(journal, bytes)) return err;
-  std::vector<std::string> lines = SplitCrLfLines(bytes);
-  Text dir = DirectoryOf(FullPath(journal));
   std::vector<SwapStep> steps;
-  bool whole = lines.size() >= 2 && lines.front() == kHeader && lines.back() == kEnd;
-  for (size_t i = 1; whole && i + 1 < lines.size(); ++i) {
-    size_t bar = lines[i].find('|');
-    if (bar == std::string::npos || bar == 0 || bar + 1 >= lines[i].size()) {
-      whole = false;
-      break;
-    }
-    steps.push_back({ResolveName(lines[i].substr(0, bar), dir), ResolveName(lines[i].substr(bar + 1), dir)});
-  }
+  bool undoes = false;
+  int read = ReadJournalSteps(journal, steps, undoes);
+  if (read > 0) return read;
+  const bool whole = read == 0;
+  if (finish) *finish = SwapFinish{true, whole && undoes};
   // A journal that is not whole cannot come from a swap that started renaming (the
   // journal is put in place in one step before the first rename): no target was
   // touched, and it only has to go.
@@ -112,4 +129,15 @@ int FinishInterruptedSwap(const Text& setFile) {
     }
   }
   return waiting ? 0 : DosDeleteFile(journal);
+}
+
+bool SwapWaitsFor(const Text& setFile, const Text& target) {
+  std::vector<SwapStep> steps;
+  bool undoes = false;
+  const Text journal = SwapJournalPath(setFile);
+  if (!FileExists(journal) || ReadJournalSteps(journal, steps, undoes) != 0) return false;
+  const Text full = FullPath(target);
+  for (const SwapStep& s : steps)
+    if (FullPath(s.target) == full && FileExists(s.fresh)) return true;
+  return false;
 }

@@ -10,6 +10,7 @@
 #endif
 
 #include "core/separator_rule.h"
+#include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/sjis.h"
 
@@ -35,6 +36,7 @@ enum class AnswerReads { kNotYet, kMapped, kWindowed };
 
 struct RecordFiles {
   DosFile pointer, answer;
+  Text pointerPath, answerPath;
   bool open = false;
   int32_t entries = 0;
   int64_t answerSize = 0;
@@ -456,6 +458,8 @@ int OpenRecordFiles(const Text& pointerPath, const Text& answerPath) {
   int64_t ptrSize = DosFileSize(gFiles.pointer);
   gFiles.entries = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(ptrSize, 0) / 4, INT32_MAX));
   gFiles.answerSize = std::max<int64_t>(DosFileSize(gFiles.answer), 0);
+  gFiles.pointerPath = pointerPath;
+  gFiles.answerPath = answerPath;
   gFiles.open = true;
   ForgetWindows();
   return 0;
@@ -626,15 +630,37 @@ int AppendAnswerLine(const std::string& bytes, int32_t& offset) {
   if (!err) err = DosWrite(gFiles.answer, line.data(), line.size());
   if (!err) err = Flush(gFiles.answer);
   if (err) {
-    // A half-written line at the end would make the next appended line start in
-    // its middle; cut it off again.
-    if (DosSeek(gFiles.answer, oldSize) == 0) DosTruncate(gFiles.answer);
+    // What reached the file is unknown; the window must not claim either version.
     gFiles.answerLength = 0;
     return err;
   }
   gFiles.answerSize = oldSize + static_cast<int64_t>(line.size());
   offset = static_cast<int32_t>(start);
   return 0;
+}
+
+int PutBackRecordFiles(int64_t answerSize, int32_t entries, int32_t id, int32_t offset) {
+  if (!gFiles.open) return 6;
+  // The handles that failed may still hold the bytes they could not write (and
+  // would write them first): they are let go, and the files cut through handles
+  // of their own.
+  const Text pointerPath = gFiles.pointerPath, answerPath = gFiles.answerPath;
+  CloseRecordFiles();
+  int err = CutFileBack(answerPath, answerSize);
+  int ptrErr = CutFileBack(pointerPath, static_cast<int64_t>(entries) * 4);
+  if (!ptrErr && id >= 1 && id <= entries) {
+    DosFile f;
+    uint32_t v = static_cast<uint32_t>(offset);
+    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    ptrErr = DosOpen(pointerPath, kDosReadWrite, f);
+    if (!ptrErr) ptrErr = DosSeek(f, static_cast<int64_t>(id - 1) * 4);
+    if (!ptrErr) ptrErr = DosWrite(f, b, 4);
+    if (!ptrErr) ptrErr = DosFlush(f);
+    if (int closeErr = DosClose(f); !ptrErr) ptrErr = closeErr;
+  }
+  int openErr = OpenRecordFiles(pointerPath, answerPath);
+  return err ? err : ptrErr ? ptrErr : openErr;
 }
 
 int WritePointerEntry(int32_t id, int32_t offset) {

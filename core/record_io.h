@@ -55,8 +55,14 @@ int ReadAnswerByte(int64_t offset, char& byte);
 int WriteAnswerBytes(int64_t offset, const std::string& bytes);
 // Appends the line at the end of NAME.ANS so that it starts a line (a file that
 // does not end in LF, left so by a crash or another program, gets CR LF first),
-// and flushes it to the disk. offset: where the line starts. On error the file is
-// cut back to its old size. 0 or the DOS error code.
+// and flushes it to the disk. offset: where the line starts. 0 or the DOS error
+// code; after an error part of the line may be in the file, for the caller to
+// cut off again (PutBackRecordFiles).
 int AppendAnswerLine(const std::string& bytes, int32_t& offset);
 // Writes entry id (1..entries + 1) and flushes it; 0 or error.
 int WritePointerEntry(int32_t id, int32_t offset);
+// Puts both files back as they were before a save that failed half way: NAME.ANS
+// cut to answerSize, NAME.PTR to `entries` entries (so an entry half written past
+// them goes) with entry id holding offset again when id is one of them. 0 when
+// both are back (checked), else the DOS error.
+int PutBackRecordFiles(int64_t answerSize, int32_t entries, int32_t id, int32_t offset);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/file_set_swap.h"
@@ -247,25 +248,41 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
                     WholeLine(oldOffset, length);
   // The order keeps the record readable whatever moment a crash picks: the new
   // line is on the disk before the pointer leads to it, and the pointer leads to
-  // it before the old line is marked as garbage.
+  // it before the old line is marked as garbage. The journal, on the disk before
+  // the line, tells the next job or opening which of those steps were done, so
+  // that neither the new line (no pointer yet) nor the old one (not yet marked)
+  // is left for a pointer rebuild to take for a record.
+  const int64_t oldSize = AnswerFileSize();
+  if (int err = JournalAppendJob(FileSet.answerPath, oldSize, mark ? oldOffset : -1)) {
+    if (err == 101) ReportError(16, 'K', DriveLetter(FileSet.answerPath));
+    else ReportError(7, 'K', FileSet.answerPath);
+    return;
+  }
+  auto putBack = [&](const Text& failed) {
+    freeSpaceCache += total;
+    bool back = PutBackRecordFiles(oldSize, entries, id, oldOffset) == 0;
+    SettleAppendJob(FileSet.answerPath, back);
+    if (back) ReportErrorNote(7, 'K', failed, kFilesUnchanged);
+    else ReportError(7, 'K', failed);
+  };
   std::string line = items;
   line.append(static_cast<size_t>(cushion), '*');
   line += "\r\n";
   int32_t newOffset;
   if (AppendAnswerLine(line, newOffset) != 0) {
-    ReportError(7, 'K', FileSet.answerPath);
+    putBack(FileSet.answerPath);
     return;
   }
   if (WritePointerEntry(id, newOffset) != 0) {
-    ReportError(7, 'K', FileSet.pointerPath);
+    putBack(FileSet.pointerPath);
     return;
   }
   length = static_cast<int32_t>(line.size() - 1);  // the record now lives in its new line
   if (gLoaded.id == id) Remember(id, false);
-  if (mark && WriteAnswerBytes(oldOffset, kGarbageMark) != 0) {
-    ReportError(7, 'K', FileSet.answerPath);
-    return;
-  }
+  // The record is saved from here on. A mark that does not take leaves the
+  // journal as it is: the next job or opening gives the old line up.
+  bool marked = !mark || WriteAnswerBytes(oldOffset, kGarbageMark) == 0;
+  SettleAppendJob(FileSet.answerPath, marked);
   success = true;
 }
 
@@ -277,13 +294,22 @@ void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) 
     success = false;
     return;
   }
+  // A record that moves or is added appends to NAME.ANS: no other process may
+  // append at the same time, and what a dead job left is put right first.
+  if (BeginAppendJob(FileSet.answerPath) != 0) {
+    ReportError(7, 'K', FileSet.answerPath);
+    success = false;
+    return;
+  }
   OpenRecordStore(success);
   if (!success) {
+    EndAppendJob(FileSet.answerPath);
     ReportError(9, 'K', "");
     return;
   }
   WriteRecord(buffer, id, length, success);
   CloseRecordStore();
+  EndAppendJob(FileSet.answerPath);
 }
 
 void ReportReadStatus(int status) {

@@ -34,6 +34,20 @@ std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
   return lines;
 }
 
+int CutFileBack(const Text& dosPath, int64_t size) {
+  DosFile f;
+  int err = DosOpen(dosPath, kDosReadWrite, f);
+  if (err) return err;
+  if (DosFileSize(f) > size) {
+    err = DosSeek(f, size);
+    if (!err) err = DosTruncate(f);
+    if (!err) err = DosFlush(f);
+  }
+  if (!err && DosFileSize(f) != size) err = 101;
+  int closeErr = DosClose(f);
+  return err ? err : closeErr;
+}
+
 Text SiblingPath(const Text& dosPath, const Text& extension) {
   Text full = FullPath(dosPath);
   int slash = FindLast("\\", full);

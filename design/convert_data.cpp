@@ -1,5 +1,6 @@
 #include "design/convert_data.h"
 
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/design_file.h"
 #include "core/environment.h"
@@ -195,6 +196,8 @@ void ConvertData(bool& leave) {
     out.Finish();
     return finish(false);
   }
+  // Lines a dead job appended without a pointer are taken out, not converted.
+  SettleDeadAppendJob(FileSet.answerPath);
   CountRecords();
   bool opened = false;
   OpenRecordStore(opened);
@@ -259,9 +262,6 @@ void ConvertData(bool& leave) {
       ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
       return finish(true);
   }
-  DosDeleteFile(work.design);
-  DosDeleteFile(work.pointer);
-  DosDeleteFile(work.answer);
   PutText(kTextColumn, kEndRow, "終了しました。");
   WaitSeconds(1);
   finish(true);

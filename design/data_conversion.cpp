@@ -113,7 +113,7 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
   // back, so the old set is whole again when it is next opened.
   std::vector<SwapStep> back;
   for (int i = 0; i < kSetFiles; ++i) back.push_back({aside[i], live[i]});
-  if ((dosError = WriteSwapJournal(live[0], back)) != 0) {
+  if ((dosError = WriteSwapJournal(live[0], back, true)) != 0) {
     dropCopies();
     return kNothingReplaced;
   }
@@ -121,7 +121,7 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
   // own means, so a crash during the repair is repaired at the next opening.
   auto restore = [&](const std::vector<SwapStep>& steps, int err) {
     dosError = err;
-    if (WriteSwapJournal(live[0], steps) != 0 || FinishInterruptedSwap(live[0]) != 0) return kLeftToNextOpening;
+    if (WriteSwapJournal(live[0], steps, true) != 0 || FinishInterruptedSwap(live[0]) != 0) return kLeftToNextOpening;
     dropCopies();
     return kOldSetRestored;
   };
@@ -157,10 +157,15 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
       return restore(undo, err);
     }
   }
+  // The set-aside files (when the old set is not kept) and the working files go
+  // while the journal still stands: a set without a journal never has files of a
+  // change that was done left over, and the next opening takes files it finds
+  // for those of a change that never got its set in place.
+  if (!set.keepOld)
+    for (const Text& a : aside) Remove(a);
+  for (const Text& w : work) Remove(w);
   // Finishing a journal whose files are all in place changes nothing, so one
   // that cannot be removed does no harm.
   DosDeleteFile(journal);
-  if (!set.keepOld)
-    for (const Text& a : aside) Remove(a);
   return kInstalled;
 }

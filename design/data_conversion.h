@@ -36,7 +36,8 @@ enum InstallOutcome {
 // Copies the working files beside the target (NAME.$$D, NAME.$$P, NAME.$$A), sets
 // the old files aside (NAME.$$F, NAME.$$S, NAME.$$Q) under a journal that puts
 // them back, then swaps the new files in under a journal that finishes the change
-// (and renames the set-aside files to the backup names when the old set is kept).
+// (and renames the set-aside files to the backup names when the old set is kept);
+// the working files and the set-aside ones not kept go before that journal does.
 // A crash before the second journal leaves the old set (restored when the set is
 // next opened), after it the new one. dosError: the DOS code of the failure.
 InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError);

@@ -4,12 +4,15 @@
 #include <climits>
 #include <vector>
 
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/file_ops.h"
 #include "core/file_set_swap.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
@@ -99,18 +102,21 @@ int ReplacePointerFile(Text& failedPath) {
 }
 
 // Appends `count` empty records to NAME.ANS and writes their offsets into the work
-// file's entries from `first` (0-based) on. On error NAME.ANS is cut back to its
-// old size.
-int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
+// file's entries from `first` (0-based) on. oldSize: NAME.ANS before the job. On
+// error NAME.ANS is cut back to it again (unchanged tells whether that worked).
+int AppendEmptyRecords(int32_t first, int32_t count, int64_t& oldSize, bool& unchanged, Text& failedPath) {
   DosFile ans, temp;
+  unchanged = true;
   failedPath = FileSet.answerPath;
   if (int err = DosOpen(FileSet.answerPath, kDosReadWrite, ans)) return err;
-  int64_t oldSize = DosFileSize(ans);
+  oldSize = DosFileSize(ans);
   int64_t end = oldSize;
-  int err = 0;
+  // The journal goes to the disk before the first byte is appended: a stop from
+  // here on is put right by the next job or opening of the set.
+  int err = JournalAppendJob(FileSet.answerPath, oldSize, -1);
   // A file left without its last LF (by a crash or another program) gets its line
   // ended first, so that the new records start lines of their own.
-  if (end > 0) {
+  if (!err && end > 0) {
     DosSeek(ans, end - 1);
     if (DosGetByte(ans) != '\n') {
       err = DosSeek(ans, end);
@@ -131,13 +137,11 @@ int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
     end += static_cast<int64_t>(line.size());
   }
   if (!err) err = DosFlush(ans);
+  DosClose(ans);
   if (err) {
-    DosSeek(ans, oldSize);
-    DosTruncate(ans);
-    DosClose(ans);
+    unchanged = CutFileBack(FileSet.answerPath, oldSize) == 0;
     return err;
   }
-  DosClose(ans);
   if (freeSpaceCache > 0) freeSpaceCache -= end - oldSize;
   failedPath = Environment.tempPath;
   if ((err = DosOpen(Environment.tempPath, kDosReadWrite, temp))) return err;
@@ -151,18 +155,25 @@ int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
 // A pointer that does not lead to a line start marks nothing: the bytes there
 // belong to some other record. The mark goes in with one write, so a stop never
 // leaves half of it (a line starting with part of the mark reads as a record to
-// the pointer rebuild).
-void MarkDeletedLine(int32_t offset) {
+// the pointer rebuild). False when a mark due did not reach the disk.
+bool MarkDeletedLine(int32_t offset) {
   DosFile ans;
-  if (DosOpen(FileSet.answerPath, kDosReadWrite, ans) != 0) return;
+  if (DosOpen(FileSet.answerPath, kDosReadWrite, ans) != 0) return false;
   bool lineStart = offset == 0;
   if (offset > 0 && DosSeek(ans, offset - 1) == 0) lineStart = DosGetByte(ans) == '\n';
   size_t length = 0;
   if (lineStart && DosSeek(ans, offset) == 0) {
     for (int c; length < 4 && (c = DosGetByte(ans)) >= 0 && c != '\r';) ++length;
   }
-  if (length > 0 && DosSeek(ans, offset) == 0 && DosWrite(ans, kGarbageMark, length) == 0) DosFlush(ans);
-  DosClose(ans);
+  bool ok = length == 0 || (DosSeek(ans, offset) == 0 && DosWrite(ans, kGarbageMark, length) == 0 && DosFlush(ans) == 0);
+  if (DosClose(ans) != 0) ok = false;
+  return ok;
+}
+
+// Message 7 naming the file that failed, and whether the set is as before.
+void ReportFailure(const Text& failed, bool unchanged) {
+  if (unchanged) ReportErrorNote(7, 'K', failed, kFilesUnchanged);
+  else ReportError(7, 'K', failed);
 }
 
 int ReadPointer(int32_t recordId, int32_t& offset) {
@@ -185,23 +196,45 @@ Text EmptyRecordLine() {
          "\r\n";
 }
 
-int InsertPointerEntries(int32_t recordId, int32_t count, Text& failedPath) {
-  int err = BuildPointerTable(recordId - 1, count, -1, failedPath);
-  if (!err) err = AppendEmptyRecords(recordId - 1, count, failedPath);
-  if (!err) err = ReplacePointerFile(failedPath);
+int InsertPointerEntries(int32_t recordId, int32_t count, Text& failedPath, bool* unchanged) {
+  bool same = true;
+  failedPath = FileSet.answerPath;
+  // No other process appends meanwhile, and what a dead job left is put right
+  // before the table is copied.
+  int err = BeginAppendJob(FileSet.answerPath);
+  if (!err) {
+    err = BuildPointerTable(recordId - 1, count, -1, failedPath);
+    int64_t oldSize = -1;
+    if (!err) err = AppendEmptyRecords(recordId - 1, count, oldSize, same, failedPath);
+    if (!err) err = ReplacePointerFile(failedPath);
+    // The new lines belong to no record until the new table is in place.
+    if (err && oldSize >= 0 && same) same = CutFileBack(FileSet.answerPath, oldSize) == 0;
+    SettleAppendJob(FileSet.answerPath, same);
+    EndAppendJob(FileSet.answerPath);
+  }
   DosDeleteFile(Environment.tempPath);
+  if (unchanged) *unchanged = err == 0 || same;
   return err;
 }
 
-int DeletePointerEntry(int32_t recordId, Text& failedPath) {
+int DeletePointerEntry(int32_t recordId, Text& failedPath, bool* unchanged) {
   int32_t offset = 0;
   failedPath = FileSet.pointerPath;
-  int err = ReadPointer(recordId, offset);
+  int err = BeginAppendJob(FileSet.answerPath);
+  if (!err) err = ReadPointer(recordId, offset);
   if (!err) err = BuildPointerTable(0, 0, recordId - 1, failedPath);
+  // The line is given up once no entry points to it any more; the journal sees to
+  // its mark when a stop comes in between.
+  if (!err) {
+    err = JournalAppendJob(FileSet.answerPath, std::max<int64_t>(FileSizeOf(FileSet.answerPath), 0), offset);
+    if (err) failedPath = FileSet.answerPath;
+  }
   if (!err) err = ReplacePointerFile(failedPath);
-  // Only once no entry points to the line any more does it become garbage.
-  if (!err) MarkDeletedLine(offset);
+  // A mark that does not take is left to the journal.
+  SettleAppendJob(FileSet.answerPath, err != 0 || MarkDeletedLine(offset));
+  EndAppendJob(FileSet.answerPath);
   DosDeleteFile(Environment.tempPath);
+  if (unchanged) *unchanged = err != 0;
   return err;
 }
 
@@ -228,7 +261,8 @@ void InsertRecords(int32_t recordId) {
   int32_t count = IntValue(InputField(52, 11, "1", 3, 0, "", key), 0);
   if (key.substr(0, 2) == kEnterKeyText && count > 0) {
     Text failed;
-    if (InsertPointerEntries(recordId, count, failed) != 0) ReportError(7, 'K', failed);
+    bool unchanged = false;
+    if (InsertPointerEntries(recordId, count, failed, &unchanged) != 0) ReportFailure(failed, unchanged);
   }
   CloseDialog();
 }
@@ -245,7 +279,8 @@ void DeleteRecord(int32_t recordId) {
   TakeKeyRest();   // the letter a function key leaves behind
   if (k == 'Y' || k == 'y') {
     Text failed;
-    if (DeletePointerEntry(recordId, failed) != 0) ReportError(7, 'K', failed);
+    bool unchanged = false;
+    if (DeletePointerEntry(recordId, failed, &unchanged) != 0) ReportFailure(failed, unchanged);
   }
   CloseDialog();
 }

@@ -18,6 +18,8 @@ void DeleteRecord(int32_t recordId);
 // The line of an empty record: N separators, cushion + N asterisks, CR LF.
 Text EmptyRecordLine();
 // The pointer-file work, without the dialogs. 0 or the DOS error code; failedPath
-// names the file that failed. NAME.PTR is untouched unless the call succeeds.
-int InsertPointerEntries(int32_t recordId, int32_t count, Text& failedPath);
-int DeletePointerEntry(int32_t recordId, Text& failedPath);
+// names the file that failed. NAME.PTR is untouched unless the call succeeds, and
+// the lines an insert appended are cut off again when it fails; unchanged tells
+// whether the set is as it was after a failure.
+int InsertPointerEntries(int32_t recordId, int32_t count, Text& failedPath, bool* unchanged = nullptr);
+int DeletePointerEntry(int32_t recordId, Text& failedPath, bool* unchanged = nullptr);

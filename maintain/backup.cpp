@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/design_file.h"
 #include "core/design_format.h"
@@ -14,6 +15,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
+#include "platform/file_locks.h"
 #include "ui/console.h"
 #include "ui/input_field.h"
 #include "ui/key_guide.h"
@@ -66,6 +68,8 @@ int64_t SizeOrZero(const Text& path) {
   return size < 0 ? 0 : size;
 }
 
+void CopyBackup(const Text& design, const Text& base, const Text& bkf);
+
 void RunBackup() {
   Text full;
   if (!AskBackupPath("バックアップファイル名 = ", 32, 36, full) || full.empty()) return;
@@ -82,7 +86,9 @@ void RunBackup() {
   }
 
   // Opening the store creates data files that a fresh design does not have yet
-  // (and finishes a swap that was interrupted), so the set is copied whole.
+  // (and finishes a swap that was interrupted), so the set is copied whole;
+  // lines a dead job appended without a pointer are not.
+  SettleDeadAppendJob(FileSet.answerPath);
   bool opened;
   OpenRecordStore(opened);
   CloseRecordStore();
@@ -98,6 +104,15 @@ void RunBackup() {
   if (!ConfirmOneKey(7, kRow, base + ".BKF(.BKQ/.BKS) を更新します。Ok ? ")) return;
   ClearPromptWindow();
   PutText(7, kRow, "バックアップ中");
+  // The working files beside the backup are this job's while it runs: another
+  // process that opens the set leaves them alone.
+  const bool held = DosLock(bkf, kLockInUse, kLockShared, true) == 0;
+  CopyBackup(design, base, bkf);
+  if (held) DosUnlock(bkf, kLockInUse);
+}
+
+// The set copied to the backup's working names and swapped in.
+void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
   // The copies are made under working names beside the backup and take the
   // place of an earlier backup set together: a stop half way through leaves the
   // earlier set or the new one, never the new pointers beside old answers.
@@ -112,15 +127,22 @@ void RunBackup() {
     CopyFile(c.from, c.fresh, ok);
     if (!ok) {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportError(7, 'R', c.from);
+      // What failed is named: a file of the set that is not there to be read,
+      // or the backup's file that could not be written (the survey's files are
+      // only read).
+      if (!FileExists(c.from)) ReportError(3, 'R', c.from);
+      else ReportErrorNote(7, 'R', c.to, kFilesUnchanged);
       return;
     }
     steps.push_back({c.fresh, c.to});
   }
   if (SwapFileSet(bkf, steps) != 0) {
-    if (!FileExists(SwapJournalPath(bkf)))
+    if (FileExists(SwapJournalPath(bkf))) {
+      ReportError(7, 'R', bkf);
+    } else {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-    ReportError(7, 'R', bkf);
+      ReportErrorNote(7, 'R', bkf, kFilesUnchanged);
+    }
     return;
   }
   Definition.backupName = CutText(base, 80);
@@ -162,6 +184,7 @@ void RunRestore() {
     return;
   }
   const Text& design = Environment.targetPath;
+  SettleDeadAppendJob(FileSet.answerPath);
   bool opened;
   OpenRecordStore(opened);  // finishes an interrupted swap before the sizes are compared
   CloseRecordStore();
@@ -187,15 +210,22 @@ void RunRestore() {
     CopyFile(c.from, fresh, ok);
     if (!ok) {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportError(7, 'R', c.to);
+      // A backup file that went meanwhile is named as missing; otherwise the
+      // file that could not be written, whose copy was made beside it: the
+      // file itself is as it was.
+      if (!FileExists(c.from)) ReportErrorNote(3, 'R', c.from, kFilesUnchanged);
+      else ReportErrorNote(7, 'R', c.to, kFilesUnchanged);
       return;
     }
     steps.push_back({fresh, c.to});
   }
   if (SwapFileSet(design, steps) != 0) {
-    if (!FileExists(SwapJournalPath(design)))
+    if (FileExists(SwapJournalPath(design))) {
+      ReportError(8, 'R', " ファイルの入れ替えは次に開く時に完了します。");
+    } else {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-    ReportError(7, 'R', design);
+      ReportErrorNote(7, 'R', design, kFilesUnchanged);
+    }
     return;
   }
   ClearPromptWindow();

@@ -1,5 +1,8 @@
 #include "maintain/clean_up.h"
 
+#include <vector>
+
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/error_report.h"
@@ -56,7 +59,8 @@ void ReportFault(const CompactionResult& r) {
     case kCompactBadPointer:
     case kCompactNoLineEnd: ReportError(14, 'K', ""); break;
     case kCompactReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
-    case kCompactWriteError: ReportError(12, 'K', ""); break;
+    // The pass writes the work files only: the set is as it was.
+    case kCompactWriteError: ReportErrorNote(12, 'K', "", kFilesUnchanged); break;
     case kCompactDone: break;
   }
 }
@@ -68,7 +72,12 @@ bool ReplaceSet(const Text& newAnswer, const Text& newPointer, const Text& answe
   bool ok = true;
   if (newAnswer != freshAnswer) CopyFile(newAnswer, freshAnswer, ok);
   if (ok && newPointer != freshPointer) CopyFile(newPointer, freshPointer, ok);
-  if (ok && SwapFileSet(answer, {{freshAnswer, answer}, {freshPointer, pointer}}) == 0) return true;
+  // The work files go while the journal still stands: a set without a journal
+  // never has them left over from a clean-up that was done.
+  std::vector<Text> doneWith;
+  if (newAnswer != freshAnswer) doneWith.push_back(newAnswer);
+  if (newPointer != freshPointer) doneWith.push_back(newPointer);
+  if (ok && SwapFileSet(answer, {{freshAnswer, answer}, {freshPointer, pointer}}, doneWith) == 0) return true;
   // A journal that stands has the renames finished when the set is next opened;
   // without one nothing was replaced and the copies go.
   if (!FileExists(SwapJournalPath(answer))) {
@@ -95,7 +104,9 @@ void CleanUpAnswerFile() {
   if (newAnswer == answer || newAnswer == pointer || newAnswer == target || newAnswer == newPointer) return;
 
   // Opening the store finishes a swap that was interrupted and creates missing
-  // files, so the pass reads the set as every other job sees it.
+  // files, so the pass reads the set as every other job sees it; what a dead
+  // job appended without a pointer is taken out first.
+  SettleDeadAppendJob(answer);
   bool opened;
   OpenRecordStore(opened);
   CloseRecordStore();
@@ -127,7 +138,10 @@ void CleanUpAnswerFile() {
   }
   if (!ReplaceSet(newAnswer, newPointer, answer, pointer)) {
     ClosePromptWindow();
-    ReportError(5, 'R', "");
+    // Without a journal nothing was replaced; with one, the next opening
+    // finishes the replacement.
+    if (FileExists(SwapJournalPath(answer))) ReportError(5, 'R', "");
+    else ReportErrorNote(5, 'R', "", kFilesUnchanged);
     return;
   }
   ClearPromptWindow();

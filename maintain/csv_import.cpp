@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/design_file.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/file_set_swap.h"
 #include "core/record_store.h"
 #include "core/rule_line.h"
 #include "core/separator_rule.h"
@@ -22,9 +24,11 @@
 
 namespace {
 
+// The records go into copies of the set's files: until the copies take their
+// place, a failure leaves the set as it was.
 void ReportRewriteError(int err) {
   if (err == kRewriteNoSpace) ReportError(16, 'K', Text(1, DriveOf(FileSet.answerPath)));
-  else ReportError(7, 'K', FileSet.answerPath);
+  else ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
 }
 
 // The CSV file named in the field: a full path, wildcards chosen from the file
@@ -169,7 +173,11 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
   }
   if (complete) {
     if (CommitRewrite(rewrite) != 0) {
-      ReportError(7, 'K', FileSet.answerPath);
+      // A journal that stands has the copies put in place at the next opening.
+      if (FileExists(SwapJournalPath(FileSet.answerPath)))
+        ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
+      else
+        ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
       complete = false;
     }
   } else if (err == 0) {
@@ -210,6 +218,8 @@ void RunImport(ExchangeFlags& flags) {
   PutText(55, 13, "Y");
   if (!CheckCsvShape(path, first, last, chosen)) return;
 
+  // Lines a dead job appended without a pointer are not carried into the copy.
+  SettleDeadAppendJob(FileSet.answerPath);
   bool opened;
   OpenRecordStore(opened);
   if (!opened) return;

@@ -169,15 +169,25 @@ void RunFilter(const Text& chosen, bool blanks) {
     return;
   }
   // The copy back is written beside the chosen file and renamed over it, so a
-  // failure leaves the file as it was; the work file then stays as the message says.
-  bool copied;
-  CopyFile(work, chosen, copied);
+  // failure leaves the file as it was; the work file then stays as the message
+  // says. It goes before the rename: a work file left over always belongs to a
+  // job that did not change the chosen file (the next opening removes it so).
+  const Text fresh = SiblingPath(chosen, ".$$V");
+  uint8_t attr = 0;
+  bool copied = DosGetAttr(chosen, &attr) == 0 && !(attr & kAttrReadOnly);
+  if (copied) CopyFile(work, fresh, copied);
   if (!copied) {
     EndWorking(0);
     ReportError(5, 'K', "");
     return;
   }
   DosDeleteFile(work);
+  if (DosReplaceFile(fresh, chosen) != 0) {
+    DosDeleteFile(fresh);
+    EndWorking(0);
+    ReportErrorNote(7, 'K', chosen, kFilesUnchanged);
+    return;
+  }
   EndWorking(1);
   WaitSeconds(1);
 }

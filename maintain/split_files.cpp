@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+#include "core/append_journal.h"
+#include "core/definition.h"
 #include "core/file_set_swap.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
@@ -110,30 +112,60 @@ int OpenOrCreate(const Text& path, DosFile& f) {
   return err == 2 ? DosCreate(path, f) : err;
 }
 
-// Puts a file back to its old size after a failed append.
-void CutBack(DosFile& f, int64_t size) {
-  if (DosSeek(f, size) == 0 && DosTruncate(f) == 0) DosFlush(f);
+// The bytes of the disk's line that the target gets: the line itself, whole, or
+// with the disk's separator changed for the target's.
+struct LineCopy {
+  uint8_t from = 0, to = 0;
+  bool Converts() const { return from != to; }
+};
+
+// Hands the bytes [offset, offset + length) of the disk's file to take, piece by
+// piece as the window holds them. 0 or the DOS error; readFault tells a read of
+// the disk from an error of take.
+template <typename Take>
+int ForEachPiece(AnswerWindow& w, int64_t offset, int64_t length, bool& readFault, Take take) {
+  for (int64_t pos = offset, left = length; left > 0;) {
+    const char* p;
+    size_t avail;
+    int err = w.At(pos, p, avail);
+    if (!err && avail == 0) err = 100;  // the file was cut since it was measured
+    if (err) {
+      readFault = true;
+      return err;
+    }
+    size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(avail)));
+    if (int err = take(p, n)) return err;
+    pos += static_cast<int64_t>(n);
+    left -= static_cast<int64_t>(n);
+  }
+  return 0;
+}
+
+// The line's own bytes, without its CR LF.
+int LineContent(AnswerWindow& w, const SourceLine& line, std::string& content, bool& readFault) {
+  content.clear();
+  const int64_t length = line.length - (line.tail == kEnded ? 2 : line.tail == kNeedsLf ? 1 : 0);
+  return ForEachPiece(w, line.offset, length, readFault, [&content](const char* p, size_t n) {
+    content.append(p, n);
+    return 0;
+  });
 }
 
 // 0 or the DOS error; readFault tells a read of the disk from a write.
-int CopyLines(AnswerWindow& w, const std::vector<SourceLine>& lines, DosFile& out, bool& readFault) {
+int CopyLines(AnswerWindow& w, const std::vector<SourceLine>& lines, const LineCopy& copy, DosFile& out,
+              bool& readFault) {
   readFault = false;
+  std::string content;
   for (const SourceLine& line : lines) {
-    int64_t left = line.length;
-    for (int64_t pos = line.offset; left > 0;) {
-      const char* p;
-      size_t avail;
-      int err = w.At(pos, p, avail);
-      if (!err && avail == 0) err = 100;  // the file was cut since it was measured
-      if (err) {
-        readFault = true;
-        return err;
-      }
-      size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(avail)));
-      if (int err = DosWrite(out, p, n)) return err;
-      pos += static_cast<int64_t>(n);
-      left -= static_cast<int64_t>(n);
+    if (copy.Converts()) {
+      if (int err = LineContent(w, line, content, readFault)) return err;
+      std::string converted = ChangeLineSeparator(content, copy.from, copy.to) + "\r\n";
+      if (int err = DosWrite(out, converted.data(), converted.size())) return err;
+      continue;
     }
+    if (int err = ForEachPiece(w, line.offset, line.length, readFault,
+                               [&out](const char* p, size_t n) { return DosWrite(out, p, n); }))
+      return err;
     if (line.tail != kEnded) {
       const char* t = TailBytes(line.tail);
       if (int err = DosWrite(out, t, line.tail == kNeedsLf ? 1 : 2)) return err;
@@ -202,14 +234,42 @@ bool SameHostPath(const Text& a, const Text& b) {
   return ha == hb;
 }
 
+std::string ChangeLineSeparator(const std::string& content, uint8_t from, uint8_t to) {
+  const char f = static_cast<char>(from), t = static_cast<char>(to);
+  std::string out;
+  out.reserve(content.size() + 8);
+  // The pieces between the disk's separators: the items, each followed by the
+  // separator, and last what follows the last one (the cushion).
+  size_t start = 0;
+  for (;;) {
+    size_t end = content.find(f, start);
+    std::string piece = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (piece.find(t) != std::string::npos) {
+      Text stored;
+      for (char b : piece) {
+        if (b == t) stored += SeparatorStandIn(to);
+        else stored += b;
+      }
+      // A full-width blank in place of each blank can take an item past its 255 bytes.
+      piece = stored.size() > 255 ? CutText(stored, 255) : stored;
+    }
+    out += piece;
+    if (end == std::string::npos) break;
+    out += t;
+    start = end + 1;
+  }
+  return out;
+}
+
 MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const Text& toAnswer,
-                         const Text& toPointer, int64_t room) {
+                         const Text& toPointer, int64_t room, uint8_t fromSeparator, uint8_t toSeparator) {
   MergeResult r;
   auto fail = [&r](MergeFault fault, int err) {
     r.fault = fault;
     r.dosError = err;
     return r;
   };
+  const LineCopy copy{fromSeparator, toSeparator};
 
   std::vector<int64_t> offsets;
   if (int err = ReadPointers(fromPointer, offsets)) return fail(kMergeReadError, err);
@@ -217,24 +277,34 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
   if (int err = DosOpen(fromAnswer, kDosRead, in.file)) return fail(kMergeReadError, err);
   const int64_t fromSize = DosFileSize(in.file);
   std::vector<SourceLine> lines(offsets.size());
+  std::vector<int64_t> written(offsets.size());   // bytes each line takes in the target
   int64_t bytes = 0;
+  std::string content;
   for (size_t i = 0; i < offsets.size(); ++i) {
     int err;
     lines[i].offset = offsets[i];
     if (!AtLineStart(in, offsets[i], fromSize, err)) return fail(err ? kMergeReadError : kMergeBadPointer, err);
     if ((err = MeasureLine(in, lines[i])) != 0) return fail(kMergeReadError, err);
-    bytes += lines[i].length + (lines[i].tail == kNeedsLf ? 1 : lines[i].tail == kNeedsCrLf ? 2 : 0);
+    written[i] = lines[i].length + (lines[i].tail == kNeedsLf ? 1 : lines[i].tail == kNeedsCrLf ? 2 : 0);
+    if (copy.Converts()) {
+      bool readFault = false;
+      if ((err = LineContent(in, lines[i], content, readFault)) != 0) return fail(kMergeReadError, err);
+      written[i] = static_cast<int64_t>(ChangeLineSeparator(content, fromSeparator, toSeparator).size()) + 2;
+    }
+    bytes += written[i];
   }
 
   DosFile answer, pointer;
+  r.failedPath = toAnswer;
   if (int err = OpenOrCreate(toAnswer, answer)) return fail(kMergeWriteError, err);
   if (int err = OpenOrCreate(toPointer, pointer)) {
     DosClose(answer);
+    r.failedPath = toPointer;
     return fail(kMergeWriteError, err);
   }
   auto close = [&]() {
-    DosClose(answer);
-    DosClose(pointer);
+    if (answer.fp) DosClose(answer);
+    if (pointer.fp) DosClose(pointer);
   };
   const int64_t oldSize = DosFileSize(answer);
   const int64_t oldEntries = DosFileSize(pointer) / 4;
@@ -259,28 +329,35 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
   // The new entries are the offsets the lines will have; all must fit in 32 bits.
   std::string entries;
   int64_t at = oldSize + lead;
-  for (const SourceLine& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     if (at > INT32_MAX) {
       close();
       return fail(kMergeTooLarge, 0);
     }
     uint32_t v = static_cast<uint32_t>(at);
     for (int k = 0; k < 4; ++k) entries.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-    at += line.length + (line.tail == kNeedsLf ? 1 : line.tail == kNeedsCrLf ? 2 : 0);
+    at += written[i];
   }
 
+  // What the lines were appended to goes back when anything fails; the journal
+  // is on the disk first, so a stop is put right when the set is next opened.
+  auto cutBack = [&](MergeFault fault, int err) {
+    close();
+    r.unchanged = CutFileBack(toAnswer, oldSize) == 0;
+    return fail(fault, err);
+  };
+  if (int err = JournalAppendJob(toAnswer, oldSize, -1)) {
+    close();
+    return fail(kMergeWriteError, err);
+  }
   // The lines first, on the disk, then the entries: at no moment does NAME.PTR
   // point past the end of NAME.ANS.
   bool readFault = false;
   int err = DosSeek(answer, oldSize);
   if (!err && lead) err = DosWrite(answer, "\r\n", 2);
-  if (!err) err = CopyLines(in, lines, answer, readFault);
+  if (!err) err = CopyLines(in, lines, copy, answer, readFault);
   if (!err) err = DosFlush(answer);
-  if (err) {
-    CutBack(answer, oldSize);
-    close();
-    return fail(readFault ? kMergeReadError : kMergeWriteError, err);
-  }
+  if (err) return cutBack(readFault ? kMergeReadError : kMergeWriteError, err);
   // The pointer table is not extended in place: a stop half way would leave part
   // of the disk merged. The whole new table goes beside the old one, for the
   // caller to put in place together with retiring the disk's files.
@@ -289,14 +366,11 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
   err = DosSeek(pointer, 0);
   if (!err && !table.empty()) err = DosRead(pointer, table.data(), table.size(), &got);
   if (!err && got != table.size()) err = 100;
-  if (err) {
-    CutBack(answer, oldSize);
-    close();
-    return fail(kMergeReadError, err);
-  }
+  if (err) return cutBack(kMergeReadError, err);
   table += entries;
   const Text fresh = SwapWorkingPath(toPointer);
   DosFile out;
+  r.failedPath = toPointer;
   err = DosCreate(fresh, out);
   if (!err) err = DosWrite(out, table.data(), table.size());
   if (!err) err = DosFlush(out);
@@ -305,12 +379,11 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
   if (!err) err = closeErr;
   if (err) {
     DosDeleteFile(fresh);
-    CutBack(answer, oldSize);
-    close();
-    return fail(kMergeWriteError, err);
+    return cutBack(kMergeWriteError, err);
   }
   close();
   r.records = static_cast<int32_t>(lines.size());
   r.newPointer = fresh;
+  r.oldAnswerSize = oldSize;
   return r;
 }

@@ -43,9 +43,19 @@ enum MergeFault {
 struct MergeResult {
   MergeFault fault = kMerged;
   int dosError = 0;
-  int32_t records = 0;  // records appended
-  Text newPointer;      // the target's new pointer file, complete, beside the old one
+  Text failedPath;       // the target's file that could not be written (kMergeWriteError)
+  bool unchanged = true; // after a fault: the target's files are as they were
+  int32_t records = 0;   // records appended
+  Text newPointer;       // the target's new pointer file, complete, beside the old one
+  int64_t oldAnswerSize = 0;   // the target's NAME.ANS before the lines were appended
 };
+
+// A line of a disk whose separator is not the target's, for the target (content
+// without its CR LF): the pieces between the disk's separators joined by the
+// target's, a byte equal to the target's separator inside one stored as the
+// stand-in the design change uses (a blank, or the full-width blank when the
+// blank is the separator), an item cut at 255 bytes when that made it longer.
+std::string ChangeLineSeparator(const std::string& content, uint8_t from, uint8_t to);
 
 // Appends the lines the disk's pointer file points to, in its order, to the end
 // of the target's answer file (each whole, up to and including its CR LF; a last
@@ -54,6 +64,10 @@ struct MergeResult {
 // caller to put in place. The lines are measured first, so nothing is written
 // unless all of them can be read and room (the free bytes of the target's drive)
 // holds them. The lines are on the disk before the table that points to them; a
-// failure part way cuts the answer file back to its old size.
+// failure part way cuts the answer file back to its old size. The journal of the
+// append (append_journal.h) is written before the first line: the caller has
+// begun the job and settles it. A disk whose separator (fromSeparator) is not
+// the target's has its lines changed to the target's on the way.
 MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const Text& toAnswer,
-                         const Text& toPointer, int64_t room);
+                         const Text& toPointer, int64_t room, uint8_t fromSeparator = ',',
+                         uint8_t toSeparator = ',');

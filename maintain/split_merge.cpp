@@ -1,7 +1,9 @@
 // Split input, merge: the records of each returned disk appended to the target,
 // the disk's NAME.PTR and NAME.ANS renamed NAME.BKS and NAME.BKQ afterwards.
 #include <algorithm>
+#include <vector>
 
+#include "core/append_journal.h"
 #include "core/file_set_swap.h"
 #include "core/definition.h"
 #include "core/design_file.h"
@@ -10,6 +12,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/text_file.h"
 #include "maintain/exchange_dialogue.h"
 #include "maintain/repair_dialogue.h"
 #include "maintain/split_dialogue.h"
@@ -35,10 +38,17 @@ bool AskForDisk(char drive, int k) {
   }
 }
 
+// How a separator shows in the question: itself when it is a character to
+// see, otherwise "#" and its code (a tab is #9), as the settings list shows it.
+Text ShownSeparator(uint8_t c) {
+  if ((c >= 0x21 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF)) return "[" + Text(1, static_cast<char>(c)) + "]";
+  return "[#" + std::to_string(c) + "]";
+}
+
 // The disk's design read for its title, item count and separator; a structure
-// other than the target's is merged only when the user insists. False when the
-// merge ends.
-bool SameStructureOrForced(const Text& chosen) {
+// other than the target's is merged only when the user insists, and the
+// question says what differs. False when the merge ends; separator: the disk's.
+bool SameStructureOrForced(const Text& chosen, uint8_t& separator) {
   DesignImage image;
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(chosen, image, dosError);
@@ -46,12 +56,20 @@ bool SameStructureOrForced(const Text& chosen) {
     ReportError(8, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return false;
   }
-  // Lines are copied whole: a disk with another separator would give records
-  // that split wrongly, so it counts as a structure of its own.
-  if (image.title == Definition.title && image.itemCount == Definition.itemCount &&
-      image.separator == Definition.separator)
-    return true;
+  separator = image.separator;
+  std::vector<Text> differences;
+  if (image.title != Definition.title) differences.push_back("タイトル");
+  if (image.itemCount != Definition.itemCount)
+    differences.push_back("項目数 " + std::to_string(image.itemCount) + " と " + std::to_string(Definition.itemCount));
+  // Another separator is changed to the target's on the way in, as a design
+  // change does it; the lines would split wrongly otherwise.
+  if (image.separator != Definition.separator)
+    differences.push_back("分離記号 " + ShownSeparator(image.separator) + " と " + ShownSeparator(Definition.separator));
+  if (differences.empty()) return true;
   PutText(6, 13, " ファイル " + chosen + " と " + Environment.targetPath + " の構造が異なります。");
+  Text named = " 違い : ";
+  for (size_t i = 0; i < differences.size(); ++i) named += (i ? "、" : "") + differences[i];
+  PutText(6, 14, named);
   return ConfirmOneKey(6, 15, " 強制統合 ? (y/n) ");
 }
 
@@ -69,7 +87,10 @@ void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& poin
     }
     case kMergeTooLarge: ReportError(8, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。"); break;
     case kMergeReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
-    case kMergeWriteError: ReportError(12, 'K', ""); break;
+    case kMergeWriteError:
+      if (r.unchanged) ReportErrorNote(7, 'K', r.failedPath, kFilesUnchanged);
+      else ReportError(7, 'K', r.failedPath);
+      break;
     case kMerged: break;
   }
 }
@@ -77,17 +98,26 @@ void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& poin
 // The target's new pointer table goes in place together with the disk's files
 // getting the names of a backup set, through one journal: after a stop at any
 // moment the disk is merged and retired, or neither, and it is never merged twice.
-bool CommitMerge(const Text& newPointer, const Text& answer, const Text& pointer) {
+// A swap that did not start takes the appended lines out again.
+bool CommitMerge(const MergeResult& r, const Text& answer, const Text& pointer) {
   const Text bks = ReplaceExtension(pointer, ".BKS"), bkq = ReplaceExtension(answer, ".BKQ");
-  std::vector<SwapStep> steps = {{newPointer, FileSet.pointerPath}, {pointer, bks}, {answer, bkq}};
-  if (int err = SwapFileSet(Environment.targetPath, steps)) {
-    (void)err;
-    bool ok;
-    DeleteFile(newPointer, ok);
-    ReportError(7, 'K', FileSet.pointerPath);
+  std::vector<SwapStep> steps = {{r.newPointer, FileSet.pointerPath}, {pointer, bks}, {answer, bkq}};
+  if (SwapFileSet(Environment.targetPath, steps) == 0) {
+    SettleAppendJob(FileSet.answerPath, true);
+    return true;
+  }
+  if (FileExists(SwapJournalPath(Environment.targetPath))) {
+    // The swap is finished when the set is next opened; the lines stay for it.
+    SettleAppendJob(FileSet.answerPath, false);
+    ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
     return false;
   }
-  return true;
+  DosDeleteFile(r.newPointer);
+  bool unchanged = CutFileBack(FileSet.answerPath, r.oldAnswerSize) == 0;
+  SettleAppendJob(FileSet.answerPath, unchanged);
+  if (unchanged) ReportErrorNote(7, 'K', FileSet.pointerPath, kFilesUnchanged);
+  else ReportError(7, 'K', FileSet.pointerPath);
+  return false;
 }
 
 // One disk: chosen, checked and merged. False when the merge ends.
@@ -97,7 +127,8 @@ bool MergeDisk(char drive) {
   Text chosen;
   SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
   if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
-  if (!SameStructureOrForced(chosen)) return false;
+  uint8_t separator = Definition.separator;
+  if (!SameStructureOrForced(chosen, separator)) return false;
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
   for (const Text& file : {answer, pointer})
     if (!FileExists(file)) {
@@ -113,26 +144,37 @@ bool MergeDisk(char drive) {
     ReportError(23, 'W', Text(1, drive));
     return false;
   }
-  BlankJobRow(13);
-  BlankJobRow(15);
+  for (int row : {13, 14, 15}) BlankJobRow(row);
   PutText(6, 13, " 作業中");
   RefreshScreen(true);
+  // No other process appends to the target meanwhile, and what a dead job left
+  // of it is put right before the lines go in.
+  if (BeginAppendJob(FileSet.answerPath) != 0) {
+    ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
+    return false;
+  }
   // Opening the store creates files a fresh target does not have yet.
   bool opened;
   OpenRecordStore(opened);
   CloseRecordStore();
   if (!opened) {
+    EndAppendJob(FileSet.answerPath);
     ReportError(9, 'K', "");
     return false;
   }
   // Each file may take up to an allocation unit more than its bytes.
   const int64_t room = DriveFreeSpace(FileSet.answerPath) - 2 * std::max<int64_t>(ClusterSize(FileSet.answerPath), 0);
-  MergeResult r = MergeRecords(answer, pointer, FileSet.answerPath, FileSet.pointerPath, room);
+  MergeResult r = MergeRecords(answer, pointer, FileSet.answerPath, FileSet.pointerPath, room, separator,
+                               Definition.separator);
   if (r.fault != kMerged) {
+    SettleAppendJob(FileSet.answerPath, r.unchanged);
+    EndAppendJob(FileSet.answerPath);
     ReportMergeFault(r, answer, pointer);
     return false;
   }
-  if (!CommitMerge(r.newPointer, answer, pointer)) return false;
+  const bool committed = CommitMerge(r, answer, pointer);
+  EndAppendJob(FileSet.answerPath);
+  if (!committed) return false;
   BlankJobRow(13);
   PutText(6, 13, " 作業終了しました。");
   return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;

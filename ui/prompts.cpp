@@ -11,6 +11,7 @@
 namespace {
 
 bool gBoxOpen = false;
+int gBoxTop = 0;   // the top row of the box left standing (one row higher for two lines)
 
 int BoxRow() { return std::min(promptBase - 1, screenRows - 2); }
 
@@ -38,7 +39,8 @@ void ShowAskBox(const std::vector<Text>& lines, char& mode) {
   int cx = WhereX(), cy = WhereY(), shape = CursorShape();
   const int r = BoxRow();
   const int top = r + 1 - static_cast<int>(lines.size());
-  if (gBoxOpen && lines.size() > 1) CloseAskKey();
+  // Only a box of one line is drawn over in place: its rows are those saved.
+  if (gBoxOpen && (lines.size() > 1 || gBoxTop != r)) CloseAskKey();
   if (!gBoxOpen) SaveToBackPage(3, top - 1, 77, r + 2);
   else RemoveBoxPanel(r);  // the standing box is drawn over; its panel goes with it
   OpenWindow(5, top, 76, r + 2, "", "", 1);
@@ -55,8 +57,9 @@ void ShowAskBox(const std::vector<Text>& lines, char& mode) {
     SetCursorShape(0);
     WaitSeconds(1);
     SetCursorShape(shape);
-  } else if (mode == 'R' && lines.size() == 1) {
+  } else if (mode == 'R') {
     gBoxOpen = true;
+    gBoxTop = top;
     return;
   } else {
     GotoXY(11 + static_cast<int>(last.size()), r + 1);
@@ -75,7 +78,15 @@ void ShowAskBox(const std::vector<Text>& lines, char& mode) {
 
 }  // namespace
 
-void AskKey(const Text& message, char& mode) { ShowAskBox({message}, mode); }
+// A message of two lines is divided by LF, which no Shift-JIS character holds.
+void AskKey(const Text& message, char& mode) {
+  const size_t lf = message.find('\n');
+  if (lf == Text::npos) {
+    ShowAskBox({message}, mode);
+  } else {
+    ShowAskBox({message.substr(0, lf), message.substr(lf + 1)}, mode);
+  }
+}
 
 void AskKey(const Text& message, const Text& second, char& mode) { ShowAskBox({message, second}, mode); }
 
@@ -87,7 +98,7 @@ bool ConfirmYes(const Text& message) {
 void CloseAskKey() {
   if (!gBoxOpen) return;
   int r = BoxRow();
-  RestoreFromBackPage(3, r - 1, 77, r + 2);
+  RestoreFromBackPage(3, gBoxTop - 1, 77, r + 2);
   RemoveBoxPanel(r);
   RepaintPanels();
   gBoxOpen = false;

@@ -37,9 +37,13 @@ class MessageRecorder : public Display {
   void Beep() override {
     ShownMessage m;
     for (int y = 1; y <= 25; ++y) m.screen.push_back(ScreenText(y));
-    std::string row = ScreenText(23);
-    size_t end = row.find_last_not_of(' ');
-    m.text = end == std::string::npos || end < 9 ? std::string() : row.substr(9, end - 8);
+    // A message of two lines has its first one on the row above.
+    auto text = [](const std::string& row) {
+      size_t end = row.find_last_not_of(' ');
+      return end == std::string::npos || end < 9 ? std::string() : row.substr(9, end - 8);
+    };
+    std::string first = text(ScreenText(22));
+    m.text = (first.empty() ? std::string() : first + "\n") + text(ScreenText(23));
     out_->push_back(m);
   }
   bool IsHeadless() const override { return true; }

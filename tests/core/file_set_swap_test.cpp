@@ -41,6 +41,28 @@ TEST_F(FileSetSwapTest, SwapReplacesEveryFileAndLeavesNothingBehind) {
   ExpectNewSetOnly();
 }
 
+// The working files a job is done with go after the renames, while the journal
+// stands; a journal that puts an earlier set back says so to the opening that
+// finishes it.
+TEST_F(FileSetSwapTest, DoneWithFilesGoBeforeTheJournalAndAnUndoIsTold) {
+  Prepare();
+  Put("TEMPFILE.$$$", "work");
+  EXPECT_EQ(SwapFileSet("D:\\Q.DSN", Steps(), {"D:\\TEMPFILE.$$$"}), 0);
+  ExpectNewSetOnly();
+  EXPECT_FALSE(Has("TEMPFILE.$$$"));
+
+  for (bool undoes : {false, true}) {
+    Prepare();
+    ASSERT_EQ(WriteSwapJournal("D:\\Q.DSN", Steps(), undoes), 0);
+    EXPECT_EQ(Get("Q.$$J").substr(0, 10), undoes ? "TAVRO UNDO" : "TAVRO SWAP");
+    SwapFinish finish;
+    EXPECT_EQ(FinishInterruptedSwap("D:\\Q.DSN", &finish), 0);
+    EXPECT_TRUE(finish.found);
+    EXPECT_EQ(finish.undoes, undoes);
+    ExpectNewSetOnly();
+  }
+}
+
 TEST_F(FileSetSwapTest, JournalNamesEachRenameInTheSetsFolder) {
   Put("SUB/Q.$$A", "x");
   ASSERT_EQ(WriteSwapJournal("D:\\SUB\\Q.ANS", {{"D:\\SUB\\Q.$$A", "D:\\SUB\\Q.ANS"}, {"D:\\OTHER.$$P", "D:\\SUB\\Q.PTR"}}),

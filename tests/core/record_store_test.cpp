@@ -480,7 +480,7 @@ TEST_F(RecordStoreTest, DiskFullLeavesNoHalfLine) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs mount here";
-  EXPECT_EQ(Get("result"), "0|1|" + U8(u8"ファイル S:\\Q.ANS の書き込みに失敗しました。"));
+  EXPECT_EQ(Get("result"), "0|1|" + U8(u8"ファイル S:\\Q.ANS の書き込みに失敗しました。\n元のファイルはそのままです。"));
 }
 
 TEST_F(RecordStoreTest, OpeningTheStoreFinishesAnInterruptedSwap) {

@@ -114,11 +114,13 @@ class InstallTest : public DataFilesTest {
   int dosError = 0;
 };
 
-TEST_F(InstallTest, TheNewSetReplacesTheOldOneAndTheWorkingFilesStay) {
+// The working files go with the change, before its journal: none is left over
+// from a change that was done.
+TEST_F(InstallTest, TheNewSetReplacesTheOldOneAndTheWorkingFilesGo) {
   EXPECT_EQ(InstallConvertedSet(set, dosError), kInstalled);
   ExpectNewSet();
   ExpectOnly({"SET.DSN", "SET.PTR", "SET.ANS"});
-  EXPECT_EQ(Get("TMP/WORK.$$3"), "new answers");
+  EXPECT_FALSE(Has("TMP/WORK.$$3"));
 }
 
 TEST_F(InstallTest, KeepingTheOldSetReplacesAnEarlierBackupSet) {

@@ -1,7 +1,8 @@
 // Data entry stopped at every change it makes to NAME.ANS and NAME.PTR (as by a
 // kill -9): saving a record in place and by appending it, inserting and deleting
 // records. Each stop leaves a set that the next run reads, with every record as
-// it was or as the job was making it.
+// it was or as the job was making it, no working file, and no line that a
+// pointer rebuild would take for a record of its own.
 #include "crash_support.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(EntryCrash, EveryStopLeavesTheOldRecordsOrTheNewOnes) {
           if (now == kOld) ++sawOld;
           else if (now == c.after) ++sawNew;
           else ADD_FAILURE() << "stop " << n << ": the records are neither the old ones nor the new ones";
+          ExpectNoPhantom(n);
         });
     EXPECT_EQ(Records(), c.after);
     EXPECT_GT(stops, 0);

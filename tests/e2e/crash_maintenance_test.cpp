@@ -53,15 +53,18 @@ TEST_F(MaintenanceCrash, ABackupIsTheEarlierSetOrTheNewOneWhenItIsRestored) {
 
   int sawEarlier = 0, sawNew = 0, restores = 0;
   int stops = Sweep(keys, install, [&](int n) {
+    const bool halfWay = Exists("work/X.$$J");
     EXPECT_EQ(Reopen(n), kOld) << "stop " << n;
     EXPECT_EQ(Files(SetFiles()), oldSet) << "stop " << n;
+    // The opening of the set finishes the backup's swap too.
     const std::vector<std::string> backup = Files(BackupFiles("work/X"));
-    if (!Exists("work/X.$$J") && (backup == earlierBackup || backup == oldSet)) {
+    EXPECT_FALSE(Exists("work/X.$$J")) << "stop " << n;
+    EXPECT_TRUE(backup == earlierBackup || backup == oldSet) << "stop " << n;
+    if (!halfWay) {
       ++(backup == earlierBackup ? sawEarlier : sawNew);
       return;
     }
-    // Half way through the swap: the restore finishes the backup before it
-    // reads it, and must give one whole set.
+    // It was half way through the swap: the backup restores one whole set.
     ++restores;
     ASSERT_EQ(Run("32<ENTER><ESC><ESC>y").exitCode, 0) << n;
     std::vector<Record> restored = Reopen(n);

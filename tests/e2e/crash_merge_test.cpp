@@ -70,6 +70,8 @@ TEST_F(MergeCrash, EveryStopLeavesTheOldRecordsOrAllOfTheDisksAfterThem) {
       kKeys, [&] { InstallBoth(3); },
       [&](int n) {
         std::vector<Record> now = ReopenThenDisk(n);
+        EXPECT_EQ(WorkingFilesLeft(), "") << "stop " << n;
+        ExpectNoPhantom(n);
         if (now == kOld) {
           ++sawOld;
           EXPECT_TRUE(DiskUnmerged()) << "stop " << n << ": the disk's records are neither here nor there";

@@ -14,7 +14,9 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -101,6 +103,20 @@ class CrashTest : public E2eTest {
       std::remove((dir + "/" + stale).c_str());
   }
 
+  // The design most of these tests use: two items, Q1 and Q2.
+  static Design TwoItems() {
+    Design d;
+    d.names = {"Q1", "Q2"};
+    return d;
+  }
+
+  // Whether some screen of the run (a dump, or the screen at a beep) shows the text.
+  static bool Shown(const TavroRun& r, const char8_t* message) {
+    for (size_t i = 0; i < r.screens.size(); ++i)
+      if (r.ScreenHas(i, U8(message))) return true;
+    return false;
+  }
+
   std::string Bytes(const std::string& rel) const { return Exists(rel) ? ReadFile(rel) : kMissing; }
   std::vector<std::string> Files(const std::vector<std::string>& rels) const {
     std::vector<std::string> v;
@@ -171,7 +187,54 @@ class CrashTest : public E2eTest {
     for (size_t i = 0; i < r.screens.size(); ++i)
       for (const char8_t* bad : {u8"関係が変", u8"エラー", u8"失敗", u8"できません"})
         EXPECT_FALSE(r.ScreenHas(i, U8(bad))) << "stop " << stop << ": " << U8(bad);
+    // The opening removed what the stopped job was making (a journal that waits
+    // for a disk keeps its files).
+    if (!journalMayWait) {
+      EXPECT_EQ(WorkingFilesLeft(base), "") << "stop " << stop;
+    }
     return records;
+  }
+
+  // Working files of ours left beside the set of `base`, beside the backup its
+  // design names (a base on D:) and of the work file in prog/, one a line.
+  std::string WorkingFilesLeft(const std::string& base = "work/SAMPLE") const {
+    std::vector<std::string> stems = {base};
+    std::string dsn = Bytes(base + ".DSN");
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = dsn.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(dsn.substr(start, end - start));
+    const size_t backupLine = 2 + 2 * static_cast<size_t>(ShapeOf(dsn).items) + 4;
+    if (backupLine < lines.size() && lines[backupLine].rfind("D:\\", 0) == 0)
+      stems.push_back("work/" + lines[backupLine].substr(3));
+    stems.push_back("prog/TEMPFILE");
+    std::string left;
+    for (const std::string& stem : stems) {
+      const std::string folder = dir + "/" + stem.substr(0, stem.rfind('/'));
+      const std::string name = stem.substr(stem.rfind('/') + 1) + ".";
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = e.path().filename().string();
+        if (file.size() > name.size() && file.compare(0, name.size(), name) == 0 &&
+            (file.find(".$$") != std::string::npos || stem == "prog/TEMPFILE"))
+          left += stem.substr(0, stem.rfind('/') + 1) + file + "\n";
+      }
+    }
+    return left;
+  }
+
+  // The pointer rebuild of the option menu over the set as the stop and the
+  // opening after it left it: it finds the records NAME.PTR holds and no more,
+  // so no line of a job that did not end comes back as a record. The rebuild
+  // orders the records by their place in the file: compared as sorted lists.
+  void ExpectNoPhantom(int stop, const std::string& base = "work/SAMPLE") {
+    std::vector<Record> before = Records(base);
+    TavroRun r = Run("O1<ENTER>y<ESC><ESC>y");
+    EXPECT_EQ(r.exitCode, 0) << "stop " << stop;
+    std::vector<Record> after = Records(base);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "stop " << stop << ": the pointer rebuild found " << after.size() << " records for "
+                             << before.size();
   }
 
   // Runs the key script once per stopping point, n = 1, 2, 3 ..., each from the

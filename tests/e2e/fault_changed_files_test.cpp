@@ -42,11 +42,6 @@ class ChangedFiles : public crash::CrashTest {
     EXPECT_TRUE(Type(t, after));
     return Finish(t);
   }
-  static bool Shown(const TavroRun& r, const char8_t* message) {
-    for (size_t i = 0; i < r.screens.size(); ++i)
-      if (r.ScreenHas(i, U8(message))) return true;
-    return false;
-  }
   const std::vector<Record> kOld = {{"r1", "x"}, {"r2", "y"}, {"r3", "z"}};
 };
 
@@ -109,9 +104,9 @@ TEST_F(ChangedFiles, FilesThatChangeWhileAJobAsksAreFoundOut) {
        u8"データの読み込みにエラーがありました。D:\\SAMPLE.CSV"},
       {"CSV import, NAME.ANS cut short", "35" + kEnter + kEnter + kEnter + kF10, cut, "y" + kEnter, kMismatch},
       {"backup, NAME.ANS gone", "31X" + kEnter, gone("work/SAMPLE.ANS"), "y" + kEnter,
-       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+       u8"ファイル D:\\SAMPLE.ANS がみつかりません。"},
       {"restore, the backup's answers gone", "32B" + kEnter, gone("work/B.BKQ"), "y" + kEnter,
-       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+       u8"ファイル D:\\B.BKQ がみつかりません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,11 +32,6 @@ class DamagedFiles : public crash::CrashTest {
     for (int32_t o : offsets) s += fixture::Entry(o);
     return s;
   }
-  static bool Shown(const TavroRun& r, const char8_t* message) {
-    for (size_t i = 0; i < r.screens.size(); ++i)
-      if (r.ScreenHas(i, U8(message))) return true;
-    return false;
-  }
   static std::map<std::string, std::string> Beeps() { return {{"TAVRO_DUMP_BEEPS", "1"}}; }
 };
 

@@ -32,9 +32,9 @@ const char* Name(Full way) { return way == Full::kSwitched ? "fault switch" : "s
 
 class DiskFull : public crash::CrashTest {
  protected:
-  // The set on a fresh D:, full the one way or the other. False when a small
-  // tmpfs cannot be mounted here.
-  bool Prepare(Full way, bool workFileOnD) {
+  // The set on a fresh D:, full the one way or the other (a small tmpfs filled
+  // but for `leave` bytes). False when a small tmpfs cannot be mounted here.
+  bool Prepare(Full way, bool workFileOnD, int64_t leave = 0) {
     UnmountWork();
     if (way == Full::kMounted && !MountSmallWork(1 << 20)) return false;
     Install(TwoItems(), PageOfRecords());
@@ -46,13 +46,16 @@ class DiskFull : public crash::CrashTest {
     std::string csv;
     for (int i = 1; i <= 64; ++i) csv += "n" + std::to_string(i) + "\r\n";
     WriteFile("work/SAMPLE.CSV", csv);
-    if (way == Full::kMounted) FillWork(0);
+    if (way == Full::kMounted) FillWork(leave);
     return true;
   }
   // What a run needs besides its own variables to meet the full disk.
-  static std::map<std::string, std::string> Environment(Full way, std::map<std::string, std::string> env) {
+  // firstFailing: the first write that meets the full disk (the journal of an
+  // append is written before the lines, as a page left for it lets it be).
+  static std::map<std::string, std::string> Environment(Full way, std::map<std::string, std::string> env,
+                                                        int firstFailing = 1) {
     if (way == Full::kSwitched) {
-      env["TAVRO_FAIL_AT"] = "D:write:1+:ENOSPC";
+      env["TAVRO_FAIL_AT"] = "D:write:" + std::to_string(firstFailing) + "+:ENOSPC";
       env.emplace("TAVRO_FREE", "D=0");
     }
     return env;
@@ -71,17 +74,23 @@ TEST_F(DiskFull, EveryJobSaysWhyItStopsAndLeavesTheSetAsItWas) {
     std::map<std::string, std::string> env;
     const char8_t* message;
     bool workFileOnD = false;
+    // A page for the journal of an append, so that the append itself meets the
+    // full disk (the small tmpfs; the fault switch fails the journal's write too).
+    int64_t leave = 0;
   } cases[] = {
       {"a new record, the drive asked", "1n1<ESC><ENTER><ESC><ESC>y", {},
        u8"D ドライブの容量が足りなくなりました。データを保存できません。"},
+      {"a new record, no room for the journal", "1n1<ESC><ENTER><ESC><ESC>y", room,
+       u8"D ドライブの容量が足りなくなりました。データを保存できません。"},
       {"a new record, the append itself", "1n1<ESC><ENTER><ESC><ESC>y", room,
-       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。", false, 4096},
       {"records inserted (f4)", "1<F3><BS><BS>2<ENTER><F4><ENTER><ENTER><ESC><ESC>y", room,
-       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。"},
+       u8"ファイル D:\\SAMPLE.ANS の書き込みに失敗しました。", false, 4096},
       {"a record deleted (f5)", "1<F3><BS><BS>2<ENTER><F5>y<ENTER><ESC><ESC>y", room,
-       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。"},
+       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。", false, 4096},
       {"backup, the drive asked", "31X<ENTER><ESC><ESC>y", {}, u8"ドライブ D の空き容量が少なすぎます。"},
-      {"backup, the copies", "31X<ENTER>y<ESC><ESC>y", room, u8"ファイル D:\\SAMPLE.DSN の書き込みに失敗しました。"},
+      // The backup's own file is named: the survey's files are only read.
+      {"backup, the copies", "31X<ENTER>y<ESC><ESC>y", room, u8"ファイル D:\\X.BKF の書き込みに失敗しました。"},
       // The backup has fewer records: the restore asks first.
       {"restore", "32B<ENTER>y<ESC><ESC>y", room, u8"ファイル D:\\SAMPLE.DSN の書き込みに失敗しました。"},
       {"clean-up, the drive asked", "33<ESC><ESC>y", {}, u8"ドライブ D の空き容量が少なすぎます。"},
@@ -102,12 +111,12 @@ TEST_F(DiskFull, EveryJobSaysWhyItStopsAndLeavesTheSetAsItWas) {
   for (Full way : kWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", " + Name(way));
-    if (!Prepare(way, c.workFileOnD)) {
+    if (!Prepare(way, c.workFileOnD, c.leave)) {
       std::printf("skipped: %s, no small tmpfs here (needs mount rights)\n", c.what);
       continue;
     }
     const std::vector<std::string> before = Everything();
-    std::map<std::string, std::string> env = Environment(way, c.env);
+    std::map<std::string, std::string> env = Environment(way, c.env, c.leave > 0 ? 2 : 1);
     env["TAVRO_DUMP_BEEPS"] = "1";
     TavroRun r = Run(c.keys, {}, env);
     EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
@@ -132,6 +141,59 @@ TEST_F(DiskFull, ARecordThatFitsItsLineIsStillSaved) {
     std::vector<Record> expected = PageOfRecords();
     expected[0][0] = "s01";
     EXPECT_EQ(Records(), expected);
+  }
+}
+
+// The lines fit in what is left of NAME.ANS's last page while their pointers
+// do not fit anywhere: a save, an insert and a merge each take their lines out
+// again, say which file failed and that the set is as it was, and a pointer
+// rebuild afterwards (room made again) finds no record more than before.
+TEST_F(DiskFull, LinesThatFitAreTakenOutWhenTheirPointersCannotFollow) {
+  // 1024 records: NAME.PTR fills its page exactly, NAME.ANS (15 bytes a line)
+  // leaves 1,024 bytes of its last page.
+  std::vector<Record> records;
+  for (int i = 0; i < 1024; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "a%04d", i);
+    records.push_back({id, "x"});
+  }
+  const std::map<std::string, std::string> room = {{"TAVRO_FREE", "D=99999999"},
+                                                   {"TAVRO_DRIVES", "B=" + dir + "/disk"}};
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char8_t* message;
+  } cases[] = {
+      {"a new record: NAME.PTR cannot grow", "1n1<ESC><ENTER><ESC><ESC>y",
+       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。"},
+      {"records inserted: the new NAME.PTR cannot be made", "1<F3><BS><BS><BS><BS>2<ENTER><F4><BS>3<ENTER><ENTER><ESC><ESC>y",
+       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。"},
+      {"a disk merged: the new NAME.PTR cannot be made", "72B<ENTER><ENTER><ENTER><ESC><ESC><ESC>y",
+       u8"ファイル D:\\SAMPLE.PTR の書き込みに失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnmountWork();
+    if (!MountSmallWork(1 << 20)) GTEST_SKIP() << "no small tmpfs here (needs mount rights)";
+    Install(TwoItems(), records);
+    std::filesystem::remove_all(dir + "/disk");
+    WriteFile("disk/SURVE001.DSN", fixture::DesignFile(TwoItems()));
+    fixture::Answers disk = fixture::AnswerFiles({{"d1", "p"}, {"d2", "q"}});
+    WriteFile("disk/SURVE001.ANS", disk.ans);
+    WriteFile("disk/SURVE001.PTR", disk.ptr);
+    // One page for the journal of the append, none for anything after it.
+    FillWork(4096);
+    const std::vector<std::string> before = Files(SetFiles());
+    std::map<std::string, std::string> env = room;
+    env["TAVRO_DUMP_BEEPS"] = "1";
+    TavroRun r = Run(c.keys, {}, env);
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
+    EXPECT_TRUE(Shown(r, c.message) && Shown(r, u8"元のファイルはそのままです。")) << crash::ScreensText(r);
+    EXPECT_EQ(Files(SetFiles()), before);
+    EXPECT_EQ(WorkingFilesLeft(), "");
+    EXPECT_TRUE(Exists("disk/SURVE001.ANS"));
+    std::remove((work + "/.filler").c_str());
+    ExpectNoPhantom(0);
   }
 }
 

@@ -25,11 +25,6 @@ class ReadOnly : public crash::CrashTest {
     WriteFile("work/SAMPLE.CSV", "c1\r\nc2\r\n");
     before = Files(kFiles);
   }
-  static bool Shown(const TavroRun& r, const char8_t* message) {
-    for (size_t i = 0; i < r.screens.size(); ++i)
-      if (r.ScreenHas(i, U8(message))) return true;
-    return false;
-  }
   // The ways a drive is made read-only: the fault switch's variables for it, or
   // {} after a read-only bind of its folder (false when that cannot be done).
   struct Way {

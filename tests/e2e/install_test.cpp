@@ -134,7 +134,9 @@ TEST_F(InstalledRun, TheTargetStaysTheHelpIsFoundAndNothingIsWrittenUnderThePref
   EXPECT_EQ(again.exitCode, 0);
 
   EXPECT_EQ(Snapshot(dir + "/stage"), before);
-  EXPECT_TRUE(fs::is_empty(dir + "/run"));  // the work files went again
+  // The work files went again; what stays is the empty file that carries the
+  // locks between tavro processes.
+  for (const auto& e : fs::directory_iterator(dir + "/run")) EXPECT_EQ(e.path().filename(), ".~tavro.lck");
 }
 
 TEST(Package, TheDebHoldsTheInstalledFilesAndNeedsTheLibrariesItLinks) {

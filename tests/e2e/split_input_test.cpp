@@ -276,6 +276,7 @@ TEST_F(MergeRun, ADiskOfAnotherStructureIsMergedOnlyWhenForced) {
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(RightTrimmed(r.Row(0, 13)), U8(u8"      ファイル B:\\SURVE001.DSN と D:\\SURVEY.DSN の構造が異なります。"));
+  EXPECT_EQ(RightTrimmed(r.Row(0, 14)), U8(u8"      違い : タイトル"));
   EXPECT_EQ(RightTrimmed(r.Row(0, 15)), U8(u8"      強制統合 ? (y/n)"));
   EXPECT_EQ(ReadFile("work/SURVEY.ANS"), targetAns);
   EXPECT_EQ(ReadFile("work/SURVEY.PTR"), targetPtr);
@@ -288,6 +289,32 @@ TEST_F(MergeRun, ADiskOfAnotherStructureIsMergedOnlyWhenForced) {
   EXPECT_EQ(records[21], (Record{"a2", "longer"}));
   EXPECT_EQ(ReadFile("disk/SURVE001.BKQ"), disk1Ans);
   EXPECT_FALSE(Exists("disk/SURVE001.ANS"));
+}
+
+// A disk made with another separator (and another item count): the question
+// names both differences, and the forced merge writes the disk's records with
+// the target's separator, a comma inside a value turned into a blank as a
+// design change turns it.
+TEST_F(MergeRun, AForcedMergeOfAnotherSeparatorWritesTheTargetsSeparator) {
+  fixture::Design other = design;
+  other.names = {"Q1", "Q2", "Q3"};
+  other.separator = ';';
+  WriteFile("disk/SURVE001.DSN", fixture::DesignFile(other));
+  std::filesystem::remove(dir + "/disk/SURVE002.DSN");
+  fixture::Answers d = fixture::AnswerFiles({{"a1", "x,y", "1"}, {"a2", "", "2"}}, ';');
+  WriteFile("disk/SURVE001.ANS", d.ans);
+  WriteFile("disk/SURVE001.PTR", d.ptr);
+  TavroRun r = Run("72B<ENTER><ENTER><DUMP>y<ESC><ESC><ESC>y", {}, DiskDrive());
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(RightTrimmed(r.Row(0, 14)), U8(u8"      違い : 項目数 3 と 2、分離記号 [;] と [,]"));
+  const std::string ans = ReadFile("work/SURVEY.ANS");
+  EXPECT_EQ(ans.substr(targetAns.size()), "a1,x y,1,*****\r\na2,,2,*****\r\n");
+  std::vector<Record> records = Records();
+  ASSERT_EQ(records.size(), 22u);
+  EXPECT_EQ(records[20], (Record{"a1", "x y"}));
+  EXPECT_EQ(records[21], (Record{"a2", ""}));
+  EXPECT_EQ(ReadFile("disk/SURVE001.BKQ"), d.ans);
 }
 
 }  // namespace

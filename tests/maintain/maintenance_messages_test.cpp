@@ -95,7 +95,8 @@ TEST_F(MaintenanceMessages, ImportRefusals) {
   ASSERT_EQ(messages.size(), 1u);
   const std::string above = messages[0].screen[21];
   EXPECT_EQ(above.substr(9, above.find_last_not_of(' ') - 8), U8(u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。"));
-  EXPECT_EQ(messages[0].text, U8(u8"ﾒｲﾝﾒﾆｭｰ[O)オプション]の[1) *.PTR 再構築]を実行してください。"));
+  EXPECT_EQ(messages[0].text, U8(u8"D:\\SAMPLE.PTR と D:\\SAMPLE.ANS の関係が変です。\n"
+                                 u8"ﾒｲﾝﾒﾆｭｰ[O)オプション]の[1) *.PTR 再構築]を実行してください。"));
   EXPECT_TRUE(SetUnchanged());
   EXPECT_FALSE(Has("SAMPLE.$$A") || Has("SAMPLE.$$P"));
 }
@@ -194,7 +195,7 @@ TEST_F(MaintenanceMessages, CleanUpThatCannotCopyBackKeepsItsWorkFiles) {
   std::filesystem::create_directory(dir + "/SAMPLE.$$C");
   Keys("y");
   CleanUpAnswerFile();
-  EXPECT_EQ(Message(), U8(u8"ファイルコピー失敗。TEMPFILE を残します。"));
+  EXPECT_EQ(Message(), U8(u8"ファイルコピー失敗。TEMPFILE を残します。\n元のファイルはそのままです。"));
   EXPECT_TRUE(SetUnchanged());
   EXPECT_EQ(Get("TEMPFILE.$$$"), "1,a,*****\r\n2,b,*****\r\n");
   EXPECT_EQ(Get("TEMPFILE.$$P"), fixture::Entry(0) + fixture::Entry(11));

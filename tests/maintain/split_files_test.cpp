@@ -155,4 +155,30 @@ TEST_F(MergeTest, AFailedWriteCutsBothFilesBack) {
   signal(SIGXFSZ, SIG_DFL);
 }
 
+// A disk's line for a target with another separator: the pieces between the
+// disk's separators joined by the target's, a byte of the target's separator in
+// a value turned into the stand-in a design change uses.
+TEST(ChangeLineSeparator, JoinsThePiecesWithTheTargetsSeparator) {
+  const std::string fullBlank = "\x81\x40";
+  const std::string longValue = std::string(200, 'v') + std::string(30, ' ');   // 230 bytes, 30 blanks
+  struct Case {
+    const char* what;
+    std::string line;
+    char from, to;
+    std::string expected;
+  } cases[] = {
+      {"semicolon to comma", "a;b,c;*****", ';', ',', "a,b c,*****"},
+      {"comma to tab", "a,\tb,,*****", ',', '\t', "a\t b\t\t*****"},
+      {"to a blank: the full-width blank stands in", "a b,c,**", ',', ' ', "a" + fullBlank + "b c **"},
+      {"CR as the disk's separator", "a\rb\r*", '\r', ',', "a,b,*"},
+      {"no separator at all: one piece", "abc", ';', ',', "abc"},
+      // 200 bytes and 30 full-width blanks are 260 bytes: cut to 255, no half character.
+      {"a value the stand-ins make too long", longValue + ",*", ',', ' ',
+       std::string(200, 'v') + [&] { std::string b; for (int i = 0; i < 27; ++i) b += fullBlank; return b; }() + " *"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChangeLineSeparator(c.line, static_cast<uint8_t>(c.from), static_cast<uint8_t>(c.to)), c.expected)
+        << c.what;
+}
+
 }  // namespace
