@@ -162,6 +162,12 @@ bool MergeDisk(char drive) {
     ReportError(9, 'K', "");
     return false;
   }
+  // The merge writes the target's pointers anew from the old ones: damage there
+  // would be carried into the new file, while the pointer rebuild can mend it.
+  if (!CheckSetPointers()) {
+    EndAppendJob(FileSet.answerPath);
+    return false;
+  }
   // Each file may take up to an allocation unit more than its bytes.
   const int64_t room = DriveFreeSpace(FileSet.answerPath) - 2 * std::max<int64_t>(ClusterSize(FileSet.answerPath), 0);
   MergeResult r = MergeRecords(answer, pointer, FileSet.answerPath, FileSet.pointerPath, room, separator,

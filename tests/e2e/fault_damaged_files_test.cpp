@@ -98,12 +98,24 @@ TEST_F(DamagedFiles, TheWholeSetJobsRefuseDamagedPointers) {
   struct Job {
     const char* what;
     std::string keys;
-  } jobs[] = {{"clean-up", kCleanUp}, {"design change", kDesignChange}, {"CSV import", kImport}};
+    bool disk = false;   // a split-input disk on B: to merge
+  } jobs[] = {{"clean-up", kCleanUp},
+              {"design change", kDesignChange},
+              {"CSV import", kImport},
+              {"merge", "72B<ENTER><ENTER><ESC><ESC><ESC>y", true}};
   for (const Set& s : sets) {
     for (const Job& j : jobs) {
       SCOPED_TRACE(std::string(s.what) + ", " + j.what);
       Put(s.ans, s.ptr);
-      TavroRun r = Run(j.keys, {}, Beeps());
+      std::map<std::string, std::string> env = Beeps();
+      if (j.disk) {
+        WriteFile("disk/SURVE001.DSN", fixture::DesignFile(TwoItems()));
+        fixture::Answers d = fixture::AnswerFiles({{"d1", "p"}});
+        WriteFile("disk/SURVE001.ANS", d.ans);
+        WriteFile("disk/SURVE001.PTR", d.ptr);
+        env["TAVRO_DRIVES"] = "B=" + dir + "/disk";
+      }
+      TavroRun r = Run(j.keys, {}, env);
       EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.exitCode;
       EXPECT_TRUE(Shown(r, kMismatch)) << crash::ScreensText(r);
       EXPECT_TRUE(Shown(r, kRebuildHint)) << crash::ScreensText(r);
