@@ -19,8 +19,10 @@ phase "build/ tested"
 
 scripts/build.sh build-asan "-DCMAKE_BUILD_TYPE=Debug -DTAVRO_SANITIZE=ON -DTAVRO_WERROR=ON"
 phase "build-asan/ built"
-# Leaks are reported, except those of the font library (tests/lsan.supp).
+# Leaks are reported, except those of the font library (tests/lsan.supp). The
+# crash sweeps stop the sanitized program at every third of their stopping points
+# (each run takes several times as long here; build/ went through all of them).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TAVRO_TEST_SWEEP_STRIDE=3 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 phase "build-asan/ tested"

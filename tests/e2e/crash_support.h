@@ -244,7 +244,7 @@ class CrashTest : public E2eTest {
   // number of stops.
   int Sweep(const std::string& keys, const std::function<void()>& install, const std::function<void(int)>& afterStop,
             int endExit = 0, const std::map<std::string, std::string>& env = {}) {
-    for (int n = 1; n < 5000; ++n) {
+    for (int n = 1; n < 5000; n += SweepStride()) {
       install();
       std::map<std::string, std::string> e = env;
       e["TAVRO_CRASH_AT"] = std::to_string(n);

@@ -241,7 +241,7 @@ TEST_F(DesignChangeRun, AKillAtAnyMomentLeavesTheOldSetOrTheNewOneWhole) {
   ASSERT_EQ(newSet[3], oldSet[0]);
 
   int crashes = 0, sawOld = 0, sawNew = 0;
-  for (int n = 1; n < 400; ++n) {
+  for (int n = 1; n < 400; n += SweepStride()) {
     start();
     TavroRun r = Run(keys, {}, {{"TAVRO_CRASH_AT", std::to_string(n)}});
     if (r.exitCode != 137) {

@@ -12,9 +12,20 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+// The step of a crash sweep through its stopping points: every one, or with
+// TAVRO_TEST_SWEEP_STRIDE=k every k-th one (1, 1 + k, 1 + 2k ...). The sanitizer
+// build, where every run of the program takes several times as long, goes
+// through a third of them (./test.sh).
+inline int SweepStride() {
+  const char* s = std::getenv("TAVRO_TEST_SWEEP_STRIDE");
+  const int k = s ? std::atoi(s) : 1;
+  return k >= 1 ? k : 1;
+}
 
 struct TavroRun {
   int exitCode = -1;
