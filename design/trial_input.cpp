@@ -5,7 +5,9 @@
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/text_chain.h"
+#include "design/design_labels.h"
 #include "design/design_state.h"
+#include "entry/code_label_echo.h"
 #include "entry/item_label.h"
 #include "entry/item_rules.h"
 #include "ui/console.h"
@@ -62,7 +64,9 @@ void TrialInput() {
     const Text stored = GetChainText(RecordBuffer[cur]);
     BeforeItemInput(rule);
     Text keys;
+    BeginLabelEcho(designLabels, cur, 0);
     Text typed = InputField(FieldColumn(), kTop + cur - top, stored, FieldWidth(), 1, exits, keys);
+    EndLabelEcho();
     AfterItemInput(rule);
     const bool allowed = CheckAllowedChars(rule, typed, stored);
     bool ok = true;

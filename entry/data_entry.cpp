@@ -8,6 +8,7 @@
 #include "core/error_report.h"
 #include "core/record_store.h"
 #include "core/text_chain.h"
+#include "entry/code_label_echo.h"
 #include "entry/entry_screen.h"
 #include "entry/item_rules.h"
 #include "entry/processing_program.h"
@@ -163,7 +164,9 @@ bool EditCurrentItem(EntryVisit& v) {
   Text stored = GetChainText(RecordBuffer[item]);
   BeforeItemInput(rule);
   Text keyResult;
+  BeginLabelEcho(EntryLabels(), item, 9);
   Text typed = InputField(AnswerColumn(), row, stored, AnswerWidth(), 1, FieldExitKeys(), keyResult);
+  EndLabelEcho();
   AfterItemInput(rule);
   // An answer longer than the field (one taken in from a CSV file) comes back cut
   // when the user merely passes through it; only a visible change replaces it.
@@ -245,6 +248,7 @@ void DataEntry() {
   if (Environment.targetPath.empty()) return;
   // A design without items has no answers to enter.
   if (Definition.itemCount < 1) return;
+  LoadEntryLabels();
   DrawEntryScreen();
   ForgetChains(RecordBuffer);
   EntryVisit v;

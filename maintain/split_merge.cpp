@@ -10,6 +10,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
 #include "maintain/repair_dialogue.h"
 #include "maintain/split_dialogue.h"
@@ -98,6 +99,9 @@ bool MergeDisk(char drive) {
   SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
   if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
   if (!SameStructureOrForced(chosen)) return false;
+  // Labels that differ do not change a record: the merge goes on, and says so.
+  if (!SameLabelFiles(LabelsPathOf(chosen), LabelsPathOf(Environment.targetPath)))
+    AskKey(" ラベル (.LBL) が統合先のものと異なります。統合は続けます。 Hit Any Key ");
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
   for (const Text& file : {answer, pointer})
     if (!FileExists(file)) {
