@@ -11,6 +11,7 @@
 #include "maintain/split_input.h"
 #include "print/print_menu.h"
 #include "tabulate/cross_tabulation.h"
+#include "tabulate/result_viewer.h"
 #include "tabulate/simple_tabulation.h"
 
 void RunDriver(int selection) {
@@ -28,6 +29,7 @@ void RunDriver(int selection) {
     case 11: OptionJobs(); break;
     case 12: CommandMenu(); break;
     case 13: UsageScreen(); break;
+    case 15: ResultViewer(); break;
     default: break;
   }
 }

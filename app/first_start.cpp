@@ -52,6 +52,10 @@ void OfferSample() {
     for (const Text& path : written) DosDeleteFile(path);
     return;
   }
+  // The sample's value labels come along where they are installed.
+  std::string labels;
+  if (!InstalledFile("SAMPLE.LBL").empty() && ReadWholeFile(InstalledFile("SAMPLE.LBL"), labels) == 0)
+    WriteFileSafely(kStartFolder + "SAMPLE.LBL", labels);
   Environment.targetPath = kStartFolder + "SAMPLE.DSN";
   SaveEnvironment();
 }

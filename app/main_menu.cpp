@@ -27,8 +27,12 @@ const MenuItems kEntries = {
     "1) データ   入力/編集", "2) 印    刷",          "3) ﾃﾞｰﾀﾌｧｲﾙ 保守/管理", "4) ﾃﾞｰﾀﾌｧｲﾙ 新規 設計",
     "5) ﾃﾞｰﾀﾌｧｲﾙ 設計 変更", "6) 対象ﾃﾞｰﾀﾌｧｲﾙ 選 択", "7) 分担入力 設定/統合", "8) 環 境 設 定",
     "S) 集 計 ( 単 純  )",   "C) 集 計 ( クロス )",   "O) オ プ シ ョ ン",     "D) MS-DOS コマンド",
-    "E) 使 用 説 明",        "Q) 終    了",
+    "E) 使 用 説 明",        "Q) 終    了",           "R) 集計結果 表示",
 };
+
+// The menu box: a line per entry. In the 20-line mode it starts on row 5 and its
+// 15 lines end on row 19, above the bottom line.
+constexpr int kMenuRows = 15;
 
 bool NeedsTarget(int entry) {
   return entry == 1 || entry == 2 || entry == 3 || entry == 5 || entry == 7 || entry == 9 || entry == 10;
@@ -88,11 +92,15 @@ void MainMenu(int& selection, int mode) {
   GotoXY(4, 3);
   ConsoleWrite("対象 : " + Environment.targetPath + "  " + Definition.title);
   int y = screenRows > 20 ? 6 : 5;
+  // A screen of 19 lines (LINE0=19) has room for fourteen entries above the title
+  // band of its last row: the last one, R), is reached by its key or by
+  // scrolling on past Q).
+  const int rows = screenRows >= 20 ? kMenuRows : kMenuRows - 1;
   int top = 1;
   if (selection < 1) selection = 1;
   if (mode == 0) {
     Text options;
-    MenuSelect(10, y, 30, 14, kEntries, 1, " メインメニュー ", "", top, selection, "idle", options);
+    MenuSelect(10, y, 30, rows, kEntries, 1, " メインメニュー ", "", top, selection, "idle", options);
     PopPanel();
     return;
   }
@@ -101,7 +109,7 @@ void MainMenu(int& selection, int mode) {
   for (;;) {
     Text options;
     int cur = selection;
-    MenuSelect(10, y, 30, 14, kEntries, 1, " メインメニュー ", "", top, cur, exitKeys, options);
+    MenuSelect(10, y, 30, rows, kEntries, 1, " メインメニュー ", "", top, cur, exitKeys, options);
     selection = cur;
     Text key = options.substr(0, 2);
     if (key == Text("\0\x04", 2)) {

@@ -7,6 +7,7 @@ install(FILES ${CMAKE_BINARY_DIR}/TAVRO.HLP
               ${CMAKE_SOURCE_DIR}/examples/data/SAMPLE.DSN
               ${CMAKE_SOURCE_DIR}/examples/data/SAMPLE.ANS
               ${CMAKE_SOURCE_DIR}/examples/data/SAMPLE.PTR
+              ${CMAKE_SOURCE_DIR}/examples/data/SAMPLE.LBL
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tavro)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/examples/TAVSET.INI
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

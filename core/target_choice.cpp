@@ -18,14 +18,17 @@
 #include "ui/menus.h"
 #include "ui/panels.h"
 #include "ui/program_paths.h"
+#include "ui/result_options.h"
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
 namespace {
 
 // Item numbers of the settings list (item 1 and 13 are the "-" lines, the even
-// ones between the entries empty lines).
-enum SettingsItem { kDataDirectory = 2, kSeparator = 4, kCushion = 6, kTempFile = 8, kBackground = 10, kDecide = 12 };
+// ones between the entries empty lines; the second page's entry comes after them).
+enum SettingsItem {
+  kDataDirectory = 2, kSeparator = 4, kCushion = 6, kTempFile = 8, kBackground = 10, kDecide = 12, kResultPage = 14
+};
 
 bool NotReady(int status) { return status == 254 || status == 255; }
 
@@ -49,19 +52,8 @@ MenuItems SettingsList() {
           "5) データ入力 背景    : " + std::to_string(Environment.entryBackground),
           gap,
           "M)  決  定 ( 環境ﾌｧｲﾙ = " + EnvironmentFilePath() + " )",
-          rule};
-}
-
-void OpenEditWindow() {
-  SaveRect(10, 10, 69, 12);
-  OpenWindow(10, 10, 69, 12, "", "", 1);
-  PushPanel(10, 10, 69, 12);
-}
-
-void CloseEditWindow() {
-  PopPanel();
-  RepaintPanels();
-  RestoreRect();
+          rule,
+          "P) 集計結果の表示 ( 2 頁目 : 百分率・カイ二乗検定・値ラベル )"};
 }
 
 // An input field for a path that may be longer than the field holds: left as it
@@ -85,7 +77,7 @@ void ReadOneKey(int x, int y, int& code, uint8_t& ch) {
 void EditDataDirectory() {
   helpPage = 34;
   ShowKeyGuide(7, 1);
-  OpenEditWindow();
+  OpenSettingsEditWindow();
   PutText(12, 11, "データディレクトリ = ");
   Text text = Environment.dataDirectory;
   for (;;) {
@@ -121,13 +113,13 @@ void EditDataDirectory() {
       break;
     }
   }
-  CloseEditWindow();
+  CloseSettingsEditWindow();
   ShowKeyGuide(0, 1);
 }
 
 void EditSeparator() {
   helpPage = 35;
-  OpenEditWindow();
+  OpenSettingsEditWindow();
   PutText(12, 11, "項目間分離記号 = ");
   for (;;) {
     int code;
@@ -154,12 +146,12 @@ void EditSeparator() {
     PutText(29, 11, "#" + std::to_string(ch));
     break;
   }
-  CloseEditWindow();
+  CloseSettingsEditWindow();
 }
 
 void EditCushion() {
   helpPage = 36;
-  OpenEditWindow();
+  OpenSettingsEditWindow();
   PutText(12, 11, "クッション項目長さ = ");
   Text text = std::to_string(Definition.cushionLength);
   for (;;) {
@@ -175,12 +167,12 @@ void EditCushion() {
     Definition.cushionLength = static_cast<int16_t>(value);
     break;
   }
-  CloseEditWindow();
+  CloseSettingsEditWindow();
 }
 
 void EditTempFile() {
   helpPage = 37;
-  OpenEditWindow();
+  OpenSettingsEditWindow();
   PutText(12, 11, "一時ファイル = ");
   Text text = Environment.tempPath;
   for (;;) {
@@ -202,12 +194,12 @@ void EditTempFile() {
     Environment.tempPath = path;
     break;
   }
-  CloseEditWindow();
+  CloseSettingsEditWindow();
 }
 
 void EditBackground() {
   helpPage = 38;
-  OpenEditWindow();
+  OpenSettingsEditWindow();
   PutText(12, 11, "データ入力背景( 0:OFF 1:ON ) = ");
   int code;
   uint8_t ch;
@@ -216,7 +208,7 @@ void EditBackground() {
     Environment.entryBackground = ch - '0';
     PutText(43, 11, Text(1, static_cast<char>(ch)));
   }
-  CloseEditWindow();
+  CloseSettingsEditWindow();
 }
 
 void SaveSettings() {
@@ -244,15 +236,21 @@ void EnvironmentSettings() {
   ClearRows(2, screenRows - 2);
   // What an earlier visit changed without M is dropped.
   LoadEnvironment();
-  const Text exitKeys = kFunctionKeyText + kShiftFunctionKeyText + kShiftEnterKeyText + kMenuNoSave;
+  const Text exitKeys =
+      kFunctionKeyText + kShiftFunctionKeyText + kShiftEnterKeyText + KeyText(kKeyRollUp) + kMenuNoSave;
   int top = 1, cur = kDataDirectory;
   for (;;) {
     MenuItems items = SettingsList();
     helpPage = 33;
     Text options;
-    MenuSelect(6, 4, 70, 13, items, 1, " 環 境 設 定 ", "", top, cur, exitKeys, options);
+    MenuSelect(6, 4, 70, 14, items, 1, " 環 境 設 定 ", "", top, cur, exitKeys, options);
     Text key = options.substr(0, 2);
     if (key == kEscKeyText) break;
+    // The second page: the settings of the tabulation results, in the settings file.
+    if (key == KeyText(kKeyRollUp)) {
+      ResultOptionsPage();
+      continue;
+    }
     bool f10 = key == kFunctionKeyText && options.size() >= 3 && options[2] == 'J';
     if (f10 || key == kShiftEnterKeyText || cur == kDecide) {
       SaveSettings();
@@ -264,6 +262,7 @@ void EnvironmentSettings() {
       case kCushion: EditCushion(); break;
       case kTempFile: EditTempFile(); break;
       case kBackground: EditBackground(); break;
+      case kResultPage: ResultOptionsPage(); break;
       default: break;
     }
   }

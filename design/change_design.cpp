@@ -7,9 +7,11 @@
 #include "core/rule_line.h"
 #include "core/separator_rule.h"
 #include "design/convert_data.h"
+#include "design/design_labels.h"
 #include "design/design_state.h"
 #include "design/design_windows.h"
 #include "design/item_names_editor.h"
+#include "design/labels_editor.h"
 #include "design/rule_editors.h"
 #include "design/source_items_editor.h"
 #include "platform/heap_arena.h"
@@ -28,7 +30,7 @@ namespace {
 
 enum ChangeLine {
   kTitleLine = 2, kItemNamesLine, kInputTypeLine, kAllowedLine, kSoundLine, kJumpLine, kSeparatorLine,
-  kEntryRowsLine, kSourceLine, kDecideLine,
+  kEntryRowsLine, kSourceLine, kDecideLine, kLabelsLine = kDecideLine + 2,
 };
 
 MenuItems ChangeMenu() {
@@ -44,7 +46,8 @@ MenuItems ChangeMenu() {
           "8)行数 / 画面    変 更",
           "9)対応データ項目 設 定",
           "M) 決 定 (データ転送)",
-          rule};
+          rule,
+          "L)ラベル (コードの名前)"};
 }
 
 // The items the loaded design does not have yet start empty with the default
@@ -126,12 +129,13 @@ void ChangeDesign() {
     return;
   }
   if (HeapFreeBytes() < 4) return;
+  LoadDesignLabels(Environment.targetPath);
   int top = 1, cur = kTitleLine;
   const Text exitKeys = kFunctionKeyText + '\xFF' + kShiftEnterKeyText + kMenuNoSave;
   for (;;) {
     helpPage = 20;
     Text options;
-    MenuSelect(50, 4, 25, 12, ChangeMenu(), 1, " 設計変更 ", "", top, cur, exitKeys, options);
+    MenuSelect(50, 4, 25, 13, ChangeMenu(), 1, " 設計変更 ", "", top, cur, exitKeys, options);
     const Text key = options.substr(0, 2);
     const char letter = options.size() > 2 ? options[2] : 0;
     if (key == kEscKeyText) break;
@@ -146,6 +150,7 @@ void ChangeDesign() {
       case kSeparatorLine: ChooseSeparator(); break;
       case kEntryRowsLine: ChooseEntryRows(); break;
       case kSourceLine: EditSourceItems(); break;
+      case kLabelsLine: EditValueLabels(); break;
       case kDecideLine: {
         bool leave = false;
         ConvertData(leave);

@@ -7,8 +7,11 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/text_file.h"
+#include "core/value_labels.h"
 #include "design/change_design.h"
 #include "design/data_conversion.h"
+#include "design/design_labels.h"
 #include "design/design_state.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
@@ -74,18 +77,18 @@ bool EnoughSpace(const Text& design) {
 // Where the conversion writes: the new design on the work file itself, the new
 // pointer and answer files on its sisters.
 struct WorkingFiles {
-  Text design, pointer, answer;
+  Text design, pointer, answer, labels;
 };
 
 WorkingFiles WorkingFilesOf(const Text& tempPath) {
   Text full = FullPath(tempPath);
-  return {full, ReplaceExtension(full, ".$$2"), ReplaceExtension(full, ".$$3")};
+  return {full, ReplaceExtension(full, ".$$2"), ReplaceExtension(full, ".$$3"), ReplaceExtension(full, ".$$4")};
 }
 
 // A work file that is a file of the set would be overwritten while it is read.
 bool WorkFilesApart(const WorkingFiles& w, const Text& design) {
   const Text set[] = {FullPath(design), FullPath(FileSet.answerPath), FullPath(FileSet.pointerPath)};
-  for (const Text& f : {w.design, w.pointer, w.answer})
+  for (const Text& f : {w.design, w.pointer, w.answer, w.labels})
     for (const Text& s : set)
       if (f == s) return false;
   return true;
@@ -246,6 +249,16 @@ void ConvertData(bool& leave) {
   set.newPointer = work.pointer;
   set.newAnswer = work.answer;
   set.keepOld = keep;
+  // The labels go with their items: NAME.LBL written anew beside the rest (none
+  // when no item has labels now), unless it could not be read at the start.
+  if (!designLabelsKept) {
+    set.labels = LabelsPathOf(design);
+    for (int i = newCount + 1; i <= kLabelItems; ++i) designLabels.item[static_cast<size_t>(i)].clear();
+    if (!designLabels.Empty()) {
+      if (WriteFileSafely(work.labels, FormatValueLabels(designLabels)) != 0) return finish(false);
+      set.newLabels = work.labels;
+    }
+  }
   int dosError = 0;
   switch (InstallConvertedSet(set, dosError)) {
     case kInstalled: break;

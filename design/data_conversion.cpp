@@ -1,5 +1,6 @@
 #include "design/data_conversion.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "core/definition.h"
@@ -12,14 +13,14 @@
 
 namespace {
 
-constexpr int kSetFiles = 3;
-
-// The files of the set by role: design, pointer, answer. Every name the change
-// uses is the design's base name with an extension of its own role, so no two
-// roles can meet in one name whatever extension the design file has.
-const char* const kFreshExtension[kSetFiles] = {".$$D", ".$$P", ".$$A"};
-const char* const kAsideExtension[kSetFiles] = {".$$F", ".$$S", ".$$Q"};
-const char* const kKeptExtension[kSetFiles] = {".BKF", ".BKS", ".BKQ"};
+// The files of the set by role: design, pointer, answer and the value labels. Every
+// name the change uses is the design's base name with an extension of its own
+// role, so no two roles can meet in one name whatever extension the design has.
+constexpr int kSetFiles = 4;
+constexpr int kLabelsRole = 3;
+const char* const kFreshExtension[kSetFiles] = {".$$D", ".$$P", ".$$A", ".$$B"};
+const char* const kAsideExtension[kSetFiles] = {".$$F", ".$$S", ".$$Q", ".$$M"};
+const char* const kKeptExtension[kSetFiles] = {".BKF", ".BKS", ".BKQ", ".BKL"};
 
 bool Exists(const Text& path) { return FileExists(path); }
 
@@ -60,10 +61,16 @@ bool SourcesRepeat(const uint16_t* source, int newCount) {
 
 InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
   dosError = 0;
-  const Text live[kSetFiles] = {FullPath(set.design), FullPath(set.pointer), FullPath(set.answer)};
-  const Text work[kSetFiles] = {FullPath(set.newDesign), FullPath(set.newPointer), FullPath(set.newAnswer)};
+  // The labels take part only when the change has a say over them; and a role
+  // whose new file is "" has none: its old file is set aside and not replaced.
+  const int roles = set.labels.empty() ? kSetFiles - 1 : kSetFiles;
+  const Text live[kSetFiles] = {FullPath(set.design), FullPath(set.pointer), FullPath(set.answer),
+                                set.labels.empty() ? Text() : FullPath(set.labels)};
+  const Text work[kSetFiles] = {FullPath(set.newDesign), FullPath(set.newPointer), FullPath(set.newAnswer),
+                                set.newLabels.empty() ? Text() : FullPath(set.newLabels)};
   Text fresh[kSetFiles], aside[kSetFiles], kept[kSetFiles];
-  for (int i = 0; i < kSetFiles; ++i) {
+  bool had[kSetFiles] = {};
+  for (int i = 0; i < roles; ++i) {
     fresh[i] = ReplaceExtension(live[0], kFreshExtension[i]);
     aside[i] = ReplaceExtension(live[0], kAsideExtension[i]);
     kept[i] = ReplaceExtension(live[0], kKeptExtension[i]);
@@ -72,17 +79,17 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
 
   // A working file that is one of these names would be overwritten by the copy
   // that is to replace it.
-  for (const Text& w : work)
-    for (int i = 0; i < kSetFiles; ++i)
-      if (w == live[i] || w == fresh[i] || w == aside[i] || w == kept[i] || w == journal) {
+  for (int w = 0; w < roles; ++w)
+    for (int i = 0; i < roles && !work[w].empty(); ++i)
+      if (work[w] == live[i] || work[w] == fresh[i] || work[w] == aside[i] || work[w] == kept[i] || work[w] == journal) {
         dosError = 5;
         return kNothingReplaced;
       }
   // The old files are renamed, not rewritten: a file marked read-only stays as it
   // is, as it would for every other job that writes it.
-  for (const Text& l : live) {
+  for (int i = 0; i < roles; ++i) {
     uint8_t attr = 0;
-    if (Exists(l) && DosGetAttr(l, &attr) == 0 && (attr & kAttrReadOnly)) {
+    if (Exists(live[i]) && DosGetAttr(live[i], &attr) == 0 && (attr & kAttrReadOnly)) {
       dosError = 5;
       return kNothingReplaced;
     }
@@ -91,15 +98,17 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
   if (Exists(journal) && (dosError = FinishInterruptedSwap(live[0])) != 0) return kNothingReplaced;
 
   auto dropCopies = [&] {
-    for (const Text& f : fresh) Remove(f);
+    for (int i = 0; i < roles; ++i) Remove(fresh[i]);
   };
   // Leftovers of an interrupted run would be taken for this run's files.
-  for (int i = 0; i < kSetFiles; ++i)
+  for (int i = 0; i < roles; ++i)
     if (!Remove(fresh[i]) || !Remove(aside[i])) {
       dosError = 5;
       return kNothingReplaced;
     }
-  for (int i = 0; i < kSetFiles; ++i) {
+  for (int i = 0; i < roles; ++i) {
+    had[i] = Exists(live[i]);
+    if (work[i].empty()) continue;
     bool ok = false;
     CopyFile(work[i], fresh[i], ok);
     if (!ok) {
@@ -108,26 +117,34 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
       return kNothingReplaced;
     }
   }
+  // A kept set of the old files holds no labels when the old set had none.
+  if (set.keepOld && roles == kSetFiles && !had[kLabelsRole] && !Remove(kept[kLabelsRole])) {
+    dosError = 5;
+    dropCopies();
+    return kNothingReplaced;
+  }
 
   // From here a crash leaves a journal; this first one puts the set-aside files
   // back, so the old set is whole again when it is next opened.
   std::vector<SwapStep> back;
-  for (int i = 0; i < kSetFiles; ++i) back.push_back({aside[i], live[i]});
+  for (int i = 0; i < roles; ++i) back.push_back({aside[i], live[i]});
   if ((dosError = WriteSwapJournal(live[0], back, true)) != 0) {
     dropCopies();
     return kNothingReplaced;
   }
   // Puts back what was set aside (or kept under a backup name) by the journal's
-  // own means, so a crash during the repair is repaired at the next opening.
+  // own means, so a crash during the repair is repaired at the next opening. New
+  // labels where the old set had none go too (no journal step can remove a file).
   auto restore = [&](const std::vector<SwapStep>& steps, int err) {
     dosError = err;
     if (WriteSwapJournal(live[0], steps, true) != 0 || FinishInterruptedSwap(live[0]) != 0) return kLeftToNextOpening;
+    if (roles == kSetFiles && !had[kLabelsRole]) Remove(live[kLabelsRole]);
     dropCopies();
     return kOldSetRestored;
   };
 
-  for (int i = 0; i < kSetFiles; ++i) {
-    if (!Exists(live[i])) continue;
+  for (int i = 0; i < roles; ++i) {
+    if (!had[i]) continue;
     // A live file that is the user's link to a file kept elsewhere stays a link:
     // its bytes are set aside as a copy, and the new file replaces the file it
     // leads to.
@@ -140,20 +157,26 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
     }
   }
 
+  // The new files in place, then (when kept) the old ones under the backup names;
+  // keptAt[i] is the step that gives the old file of role i its backup name.
   std::vector<SwapStep> forward;
-  for (int i = 0; i < kSetFiles; ++i) forward.push_back({fresh[i], live[i]});
-  if (set.keepOld)
-    for (int i = 0; i < kSetFiles; ++i) forward.push_back({aside[i], kept[i]});
+  size_t keptAt[kSetFiles];
+  for (int i = 0; i < roles; ++i)
+    if (!work[i].empty()) forward.push_back({fresh[i], live[i]});
+  for (int i = 0; i < roles; ++i) {
+    keptAt[i] = SIZE_MAX;
+    if (set.keepOld && (had[i] || i < kLabelsRole)) {
+      keptAt[i] = forward.size();
+      forward.push_back({aside[i], kept[i]});
+    }
+  }
   if (int err = WriteSwapJournal(live[0], forward)) return restore(back, err);
   // The new files are complete and the journal names them all: from here on the
   // change goes forward, on a crash as well.
   for (size_t k = 0; k < forward.size(); ++k) {
     if (int err = DosReplaceFile(forward[k].fresh, forward[k].target)) {
       std::vector<SwapStep> undo;
-      for (int i = 0; i < kSetFiles; ++i) {
-        const bool keptAlready = set.keepOld && static_cast<size_t>(kSetFiles + i) < k;
-        undo.push_back({keptAlready ? kept[i] : aside[i], live[i]});
-      }
+      for (int i = 0; i < roles; ++i) undo.push_back({keptAt[i] < k ? kept[i] : aside[i], live[i]});
       return restore(undo, err);
     }
   }
@@ -162,8 +185,9 @@ InstallOutcome InstallConvertedSet(const ConvertedFileSet& set, int& dosError) {
   // change that was done left over, and the next opening takes files it finds
   // for those of a change that never got its set in place.
   if (!set.keepOld)
-    for (const Text& a : aside) Remove(a);
-  for (const Text& w : work) Remove(w);
+    for (int i = 0; i < roles; ++i) Remove(aside[i]);
+  for (int i = 0; i < roles; ++i)
+    if (!work[i].empty()) Remove(work[i]);
   // Finishing a journal whose files are all in place changes nothing, so one
   // that cannot be removed does no harm.
   DosDeleteFile(journal);

@@ -24,6 +24,10 @@ struct ConvertedFileSet {
   Text design, pointer, answer;           // the target's files: NAME.DSN, NAME.PTR, NAME.ANS
   Text newDesign, newPointer, newAnswer;  // the finished working files that replace them
   bool keepOld = false;                   // the old files stay as NAME.BKF, .BKS and .BKQ
+  // The value labels: NAME.LBL ("" when the change leaves it as it is) and the
+  // working file that replaces it ("" when the new design has no labels: NAME.LBL
+  // goes). Kept, the old one is NAME.BKL (or no NAME.BKL, when there was none).
+  Text labels, newLabels;
 };
 
 enum InstallOutcome {

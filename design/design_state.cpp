@@ -5,6 +5,7 @@
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/rule_line.h"
+#include "design/design_labels.h"
 #include "platform/heap_arena.h"
 #include "ui/input_field.h"
 #include "ui/panels.h"
@@ -43,6 +44,7 @@ void ResetDesign() {
   if (!ok) ReportError(13, 'K', "");
   SourceItemMap[0] = 0;
   designBaseName.clear();
+  ForgetDesignLabels();
   Definition.title.clear();
   Definition.backupName.clear();
   Definition.lastCsvExchange.clear();

@@ -5,6 +5,7 @@
 
 #include "core/definition.h"
 #include "core/rule_line.h"
+#include "design/design_labels.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool CopyItemList(ItemListCopy& copy) {
     SetChainText(copy.names[i], name, ok);
     if (ok) SetChainText(copy.rules[i], rule, ok);
     copy.source[i] = SourceItemMap[i];
+    copy.origin[i] = static_cast<uint16_t>(i);
   }
   if (!ok) FreeItemList(copy);
   return ok;
@@ -47,6 +49,7 @@ void DeleteListItem(ItemListCopy& copy, int item) {
     copy.names[i] = copy.names[i + 1];
     copy.rules[i] = copy.rules[i + 1];
     copy.source[i] = copy.source[i + 1];
+    copy.origin[i] = copy.origin[i + 1];
   }
   // Whatever the full heap could not take back stays with the slot that empties.
   copy.names[kMaxItems].head = name;
@@ -54,6 +57,7 @@ void DeleteListItem(ItemListCopy& copy, int item) {
   Empty(copy.names[kMaxItems]);
   Empty(copy.rules[kMaxItems]);
   copy.source[kMaxItems] = 0;
+  copy.origin[kMaxItems] = 0;
 }
 
 bool InsertListItem(ItemListCopy& copy, int item) {
@@ -76,10 +80,12 @@ bool InsertListItem(ItemListCopy& copy, int item) {
     copy.names[i] = copy.names[i - 1];
     copy.rules[i] = copy.rules[i - 1];
     copy.source[i] = copy.source[i - 1];
+    copy.origin[i] = copy.origin[i - 1];
   }
   copy.names[item] = newName;
   copy.rules[item] = newRule;
   copy.source[item] = 0;
+  copy.origin[item] = 0;
   return true;
 }
 
@@ -93,6 +99,7 @@ void CommitItemList(ItemListCopy& copy) {
   const int count = HighestNamedItem(copy);
   size_t width = 0;
   for (int i = 1; i <= count; ++i) width = std::max(width, GetChainText(copy.names[i]).size());
+  designLabels = MapValueLabels(designLabels, copy.origin, count);
   Definition.itemCount = static_cast<int16_t>(count);
   Definition.nameWidth = static_cast<uint8_t>(count == 0 ? 0 : width + 1);
   for (int i = 1; i <= kMaxItems; ++i) {

@@ -10,6 +10,7 @@ struct ItemListCopy {
   ChainArray names;   // slots 1..512
   ChainArray rules;
   uint16_t source[kMaxItems + 1] = {};
+  uint16_t origin[kMaxItems + 1] = {};   // the item each came from when the copy was made; 0 = new
 };
 
 // Copies items 1..512 of the Definition and SourceItemMap. False when the heap ran
@@ -28,7 +29,8 @@ bool InsertListItem(ItemListCopy& copy, int item);
 // The number of the highest item with a name, 0 when none has one.
 int HighestNamedItem(const ItemListCopy& copy);
 // Puts the copy into the Definition: the item count, name width, items 1..count
-// with their names, rules and sources; items above emptied with source 0. The
+// with their names, rules and sources; items above emptied with source 0; the
+// design's value labels moved with their items (by origin). The
 // chains change hands instead of being copied, so this cannot run out of memory;
 // the copy is left holding the Definition's old texts, for FreeItemList.
 void CommitItemList(ItemListCopy& copy);

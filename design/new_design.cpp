@@ -6,9 +6,11 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/separator_rule.h"
+#include "design/design_labels.h"
 #include "design/design_state.h"
 #include "design/design_windows.h"
 #include "design/item_names_editor.h"
+#include "design/labels_editor.h"
 #include "design/rule_editors.h"
 #include "design/trial_input.h"
 #include "platform/dos_drives.h"
@@ -27,7 +29,7 @@ namespace {
 // Menu lines, numbered as MenuSelect counts them.
 enum NewDesignLine {
   kTitleLine = 2, kBaseNameLine, kItemNamesLine, kInputTypeLine, kAllowedLine, kSoundLine, kJumpLine,
-  kEntryRowsLine, kTrialLine, kDecideLine,
+  kEntryRowsLine, kTrialLine, kDecideLine, kLabelsLine = kDecideLine + 2,
 };
 
 MenuItems NewDesignMenu() {
@@ -45,7 +47,8 @@ MenuItems NewDesignMenu() {
                      "8)行数/画面   : " + std::to_string(Definition.entryRows),
                      "9)試 行 入 力",
                      "M) 決    定",
-                     rule};
+                     rule,
+                     "L)ラベル (コードの名前)"};
   for (Text& line : lines) line = CutText(line, 78);
   return lines;
 }
@@ -68,6 +71,9 @@ void StartFromExistingDesign() {
     char mode = 'W';
     AskKey("その設計の分離記号は使えないので、環境設定の分離記号にします", mode);
   }
+  // A new design writes its own NAME.LBL: labels it could not read are simply none.
+  LoadDesignLabels(chosen);
+  designLabelsKept = false;
   Definition.backupName.clear();
   Definition.lastCsvExchange.clear();
 }
@@ -192,6 +198,9 @@ void SaveNewDesign(bool& saved) {
     }
     FileSet.answerPath = answer;
     FileSet.pointerPath = pointer;
+    // The labels beside it; a NAME.LBL left there by an earlier set goes.
+    const Text labels = LabelsPathOf(path);
+    if (WriteValueLabels(labels, designLabels) != 0) ReportError(7, 'K', labels);
     SaveEnvironment();
     saved = true;
     break;
@@ -221,7 +230,7 @@ void NewDesign() {
     helpPage = 19;
     ShowKeyGuide(Definition.itemCount == 0 ? 15 : 0, 1);
     Text options;
-    MenuSelect(5, 3, 56, 12, NewDesignMenu(), 1, "[ 新 規 設 計 ]", "", top, cur, exitKeys, options);
+    MenuSelect(5, 3, 56, 13, NewDesignMenu(), 1, "[ 新 規 設 計 ]", "", top, cur, exitKeys, options);
     const Text key = options.substr(0, 2);
     const char letter = options.size() > 2 ? options[2] : 0;
     if (key == kEscKeyText) {
@@ -248,6 +257,7 @@ void NewDesign() {
         case kEntryRowsLine: ChooseEntryRows(); break;
         case kTrialLine: TrialInput(); break;
         case kDecideLine: decide = true; break;
+        case kLabelsLine: EditValueLabels(); break;
         default: break;
       }
     }

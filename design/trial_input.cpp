@@ -5,8 +5,10 @@
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/text_chain.h"
+#include "design/design_labels.h"
 #include "design/design_state.h"
 #include "entry/answer_refusal.h"
+#include "entry/code_label_echo.h"
 #include "entry/item_label.h"
 #include "entry/item_rules.h"
 #include "ui/bottom_row_note.h"
@@ -64,7 +66,9 @@ void TrialInput() {
     const Text stored = GetChainText(RecordBuffer[cur]);
     BeforeItemInput(rule);
     Text keys;
+    BeginLabelEcho(designLabels, cur, 0);
     Text typed = InputField(FieldColumn(), kTop + cur - top, stored, FieldWidth(), 1, exits, keys);
+    EndLabelEcho();
     AfterItemInput(rule);
     ClearBottomRowNote();
     const bool allowed = CheckAllowedChars(rule, typed, stored);

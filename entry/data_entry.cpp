@@ -10,6 +10,7 @@
 #include "core/separator_rule.h"
 #include "core/text_chain.h"
 #include "entry/answer_refusal.h"
+#include "entry/code_label_echo.h"
 #include "entry/entry_screen.h"
 #include "entry/item_rules.h"
 #include "entry/processing_program.h"
@@ -166,7 +167,9 @@ bool EditCurrentItem(EntryVisit& v) {
   Text stored = GetChainText(RecordBuffer[item]);
   BeforeItemInput(rule);
   Text keyResult;
+  BeginLabelEcho(EntryLabels(), item, 9);
   Text typed = InputField(AnswerColumn(), row, stored, AnswerWidth(), 1, FieldExitKeys(), keyResult);
+  EndLabelEcho();
   AfterItemInput(rule);
   ClearBottomRowNote();
   // An answer longer than the field (one taken in from a CSV file) comes back cut
@@ -250,6 +253,7 @@ void DataEntry() {
   if (Environment.targetPath.empty()) return;
   // A design without items has no answers to enter.
   if (Definition.itemCount < 1) return;
+  LoadEntryLabels();
   DrawEntryScreen();
   ForgetChains(RecordBuffer);
   EntryVisit v;

@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/printer_sink.h"
 #include "ui/printer_output.h"
+#include "ui/result_options.h"
 #include "ui/settings.h"
 
 namespace {
@@ -36,6 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCut(InstallSettings.childMarker, 16);
   PrinterSinkName sink;
   ParsePrinterSink(InstallSettings.printerSink, sink);
+
+  // Saving the page of the results settings: its keys read back as it set them,
+  // the child menu stays as it was, and saving again changes nothing more.
+  const InstallSettingsRecord read = InstallSettings;
+  const std::vector<std::pair<Text, Text>> values = {
+      {"PERCENT", read.percent ? "0" : "1"}, {"CROSSPCT", "CT"}, {"CHISQ", "1"}, {"LABELS", "0"}};
+  const std::string saved = RewriteSettingsText(text, values, read.childMarker);
+  if (RewriteSettingsText(saved, values, read.childMarker) != saved) std::abort();
+  if (ReadChildMenu(saved, read.childMarker).size() != ReadChildMenu(text, read.childMarker).size()) std::abort();
+  // (Lines of a child menu are the menu's: a key line among them is left as it
+  // is, and the reader, which reads them too, may take it last.)
+  if (text.find(read.childMarker) == std::string::npos) {
+    ApplyInstallSettings(saved);
+    if (InstallSettings.percent == read.percent || InstallSettings.crossPercent != "CT" ||
+        !InstallSettings.chiSquare || InstallSettings.valueLabels)
+      std::abort();
+  }
+  InstallSettings = read;
 
   std::vector<CommandEntry> entries = ReadChildMenu(text, InstallSettings.childMarker);
   if (entries.size() > 15) std::abort();

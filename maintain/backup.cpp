@@ -11,6 +11,7 @@
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
 #include "core/record_store.h"
+#include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -116,11 +117,20 @@ void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
   // The copies are made under working names beside the backup and take the
   // place of an earlier backup set together: a stop half way through leaves the
   // earlier set or the new one, never the new pointers beside old answers.
-  const struct {
+  struct Copy {
     Text from, to, fresh;
-  } copies[] = {{design, bkf, base + ".$$F"},
-                {FileSet.pointerPath, base + ".BKS", base + ".$$S"},
-                {FileSet.answerPath, base + ".BKQ", base + ".$$Q"}};
+  };
+  std::vector<Copy> copies = {{design, bkf, base + ".$$F"},
+                              {FileSet.pointerPath, base + ".BKS", base + ".$$S"},
+                              {FileSet.answerPath, base + ".BKQ", base + ".$$Q"}};
+  // The value labels are the set's fourth file; a set without them leaves no
+  // labels of an earlier backup behind under its name.
+  const Text labels = LabelsPathOf(design);
+  if (FileExists(labels)) copies.push_back({labels, base + ".BKL", base + ".$$M"});
+  else if (FileExists(base + ".BKL") && DosDeleteFile(base + ".BKL") != 0) {
+    ReportError(7, 'R', base + ".BKL");
+    return;
+  }
   std::vector<SwapStep> steps;
   for (const auto& c : copies) {
     bool ok;
@@ -200,9 +210,15 @@ void RunRestore() {
   PutText(7, kRow, "書き戻し中");
   // The three copies are made beside the target under working names first and
   // then take its place together: a failure leaves the target as it was.
-  const struct {
+  struct Copy {
     Text from, to;
-  } copies[] = {{bkf, design}, {bks, FileSet.pointerPath}, {bkq, FileSet.answerPath}};
+  };
+  std::vector<Copy> copies = {{bkf, design}, {bks, FileSet.pointerPath}, {bkq, FileSet.answerPath}};
+  // The labels come back with the set that has them; one without leaves the
+  // target's as they are (and says so below).
+  const Text labels = LabelsPathOf(design), bkl = base + ".BKL";
+  const bool withLabels = FileExists(bkl);
+  if (withLabels) copies.push_back({bkl, labels});
   std::vector<SwapStep> steps;
   for (const auto& c : copies) {
     Text fresh = SwapWorkingPath(c.to);
@@ -231,6 +247,7 @@ void RunRestore() {
   ClearPromptWindow();
   PutText(7, kRow, "バックアップファイルからデータを戻しました。");
   WaitSeconds(1);
+  if (!withLabels && FileExists(labels)) AskKey("保存ファイルにラベル (.BKL) がないので、ラベルはそのままです。");
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   Definition.backupName = CutText(base, 80);

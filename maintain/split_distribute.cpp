@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/text_file.h"
+#include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
 #include "maintain/repair_dialogue.h"
 #include "maintain/split_dialogue.h"
@@ -116,6 +117,16 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
   SaveDesign(saved);
   Environment.targetPath = target;
   if (!saved || WriteFileSafely(base + ".PTR", "") != 0 || WriteFileSafely(base + ".ANS", "") != 0) {
+    ReportError(8, 'K', kCheckDisk);
+    return false;
+  }
+  // The value labels go along, so that the disk's data entry shows them; a disk
+  // used before keeps no labels of another design.
+  const Text labels = LabelsPathOf(target), diskLabels = base + ".LBL";
+  bool copied = true;
+  if (FileExists(labels)) CopyFile(labels, diskLabels, copied);
+  else if (FileExists(diskLabels)) copied = DosDeleteFile(diskLabels) == 0;
+  if (!copied) {
     ReportError(8, 'K', kCheckDisk);
     return false;
   }

@@ -13,6 +13,7 @@
 #include "core/file_ops.h"
 #include "core/record_store.h"
 #include "core/text_file.h"
+#include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
 #include "maintain/repair_dialogue.h"
 #include "maintain/split_dialogue.h"
@@ -129,6 +130,9 @@ bool MergeDisk(char drive) {
   if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
   uint8_t separator = Definition.separator;
   if (!SameStructureOrForced(chosen, separator)) return false;
+  // Labels that differ do not change a record: the merge goes on, and says so.
+  if (!SameLabelFiles(LabelsPathOf(chosen), LabelsPathOf(Environment.targetPath)))
+    AskKey(" ラベル (.LBL) が統合先のものと異なります。統合は続けます。 Hit Any Key ");
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
   for (const Text& file : {answer, pointer})
     if (!FileExists(file)) {

@@ -7,6 +7,7 @@
 #include "core/record_store.h"
 #include "platform/heap_arena.h"
 #include "tabulate/char_tables.h"
+#include "tabulate/percentages.h"
 #include "tabulate/record_scan.h"
 #include "tabulate/result_listing.h"
 #include "tabulate/tabulation_setup.h"
@@ -28,7 +29,7 @@ std::vector<Text> SplitListing(int item, const SplitItem& s) {
   if (s.emptyCount > 0) lines.push_back(ListingRow("空のデータ数 ", IntToText(s.emptyCount, 0)));
   lines.push_back(ListingRow("ﾃﾞｰﾀ   ", "ｶｳﾝﾄ"));
   for (Text& row : CharRows(*s.table)) lines.push_back(std::move(row));
-  return lines;
+  return WithResultOptions(std::move(lines), MethodSplit, item, RangeSize());
 }
 
 // ---- Ranking and raw values ---------------------------------------------------
@@ -42,7 +43,7 @@ std::vector<Text> KeyListing(bool rank, int item, int32_t emptyCount, const KeyT
   lines.push_back(ListingRow("ﾃﾞｰﾀ" + RepeatChar(static_cast<int>(width - 3), ' '), "ｶｳﾝﾄ"));
   for (const KeyRow& r : rows)
     lines.push_back(ListingRow(r.key + RepeatChar(static_cast<int>(width - r.key.size() + 1), ' '), IntToText(r.count, 0)));
-  return lines;
+  return WithResultOptions(std::move(lines), rank ? MethodRank : MethodRaw, item, RangeSize());
 }
 
 // One item's counting for ranking or raw values: its table in the heap arena and

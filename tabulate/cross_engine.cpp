@@ -14,7 +14,9 @@
 #include "tabulate/cross_cells.h"
 #include "tabulate/cross_output.h"
 #include "tabulate/cross_records.h"
+#include "tabulate/cross_tables.h"
 #include "tabulate/record_scan.h"
+#include "tabulate/result_labels.h"
 #include "tabulate/result_listing.h"
 #include "tabulate/simple_setup.h"
 #include "tabulate/tabulation_setup.h"
@@ -80,16 +82,23 @@ SetEnd ScanSet(EngineRun& run, CrossSet& set) {
   return kSetDone;
 }
 
-// Sends the set's block to the channels of outputTarget; false on a write error.
-bool WriteBlock(const CrossSet& set, const std::vector<CellRow>& rows) {
+// Sends the set's block (and its tables, when asked for) to the channels of
+// outputTarget; false on a write error.
+bool WriteBlock(const CrossSet& set, const std::vector<CellRow>& rows, const CrossTableOutput& tables) {
   bool ok = true;
-  if (OutputToPrinter())
+  if (OutputToPrinter()) {
     for (const Text& line : TextBlockLines(set, rows, true)) PrintResult(line + "\r\n");
+    for (const Text& line : tables.text) PrintResult(line + "\r\n");
+  }
   std::string block;
-  if (OutputToText())
+  if (OutputToText()) {
     for (const Text& line : TextBlockLines(set, rows, false)) block += line + "\r\n";
-  if (OutputToCsv())
+    for (const Text& line : tables.text) block += line + "\r\n";
+  }
+  if (OutputToCsv()) {
     for (const Text& line : CsvBlockLines(set, rows)) block += line + "\r\n";
+    for (const Text& line : tables.csv) block += line + "\r\n";
+  }
   if (OutputToFile() && !AppendResult(block)) ok = false;
   return ok;
 }
@@ -109,8 +118,10 @@ bool RunSets(EngineRun& run, std::vector<CrossSet>& sets, bool& failed) {
     if (ScanSet(run, set) == kSetStopped) return false;
     ShowClock();
     std::vector<CellRow> rows = SortedCells(set, *run.cells, run.index);
+    const CrossTableOutput tables =
+        CrossTablesWanted(set) ? CrossTablesOf(set, RawCellsOf(*run.cells, run.index)) : CrossTableOutput{};
     ShowClock();
-    if (!WriteBlock(set, rows)) failed = true;
+    if (!WriteBlock(set, rows, tables)) failed = true;
   }
   return true;
 }
@@ -153,6 +164,7 @@ void CrossEngine(const ScriptStamp& stamp) {
     finish();
     return;
   }
+  LoadResultLabels();
   OpenRecordStore(storeOpen);
   if (!storeOpen) {
     // The store says nothing of its own here; without this the run would end

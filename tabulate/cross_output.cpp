@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/definition.h"
+#include "tabulate/cross_tables.h"
 #include "tabulate/result_listing.h"
 
 namespace {
@@ -76,10 +77,14 @@ std::vector<CellRow> SortedCells(const CrossSet& set, const CellTable& cells, co
   std::vector<CellRow> rows;
   const int n = CellsInUse(index);
   rows.reserve(static_cast<size_t>(n));
+  std::vector<Text> keys;
+  for (int c = 1; c <= n; ++c) keys.push_back(GetChainText(cells.key[c]));
+  CrossSet shown = set;
+  LabelCellKeys(keys, shown);
   for (int c = 1; c <= n; ++c) {
     CellRow r;
-    r.key = GetChainText(cells.key[c]);
-    PrepareKey(r.key, set);
+    r.key = std::move(keys[static_cast<size_t>(c - 1)]);
+    PrepareKey(r.key, shown);
     r.count = cells.count[c];
     r.invalid = cells.invalid[c];
     r.ref = cells.ref[c];

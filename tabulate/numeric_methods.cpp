@@ -7,6 +7,7 @@
 #include "platform/heap_arena.h"
 #include "tabulate/number_rule.h"
 #include "tabulate/numeric_tables.h"
+#include "tabulate/percentages.h"
 #include "tabulate/record_scan.h"
 #include "tabulate/result_listing.h"
 #include "tabulate/tabulation_setup.h"
@@ -27,7 +28,7 @@ std::vector<Text> ClassListing(int item, const ClassItem& c, const MethodSetting
   if (c.invalidCount > 0) lines.push_back(ListingRow("無効データ数   ", IntToText(c.invalidCount, 0)));
   lines.push_back(ListingRow("ﾃﾞｰﾀ           ", "ｶｳﾝﾄ"));
   for (Text& row : ClassRows(*c.counts, settings.classBase, settings.classWidth)) lines.push_back(std::move(row));
-  return lines;
+  return WithResultOptions(std::move(lines), MethodClass, item, RangeSize());
 }
 
 std::vector<Text> MeanListing(int item, const MeanResult& r) {

@@ -1,5 +1,7 @@
 #include "tabulate/result_listing.h"
 
+#include <algorithm>
+
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/text_file.h"
@@ -17,6 +19,7 @@ DosFile gResultFile;
 bool gResultOpen = false;
 Text gWorkingResult;
 bool gPrinterGivenUp = false;
+Text gLastResult;
 
 // Two DOS paths that lead to one host file (D:\X and the same folder under C:).
 bool SameFile(const Text& a, const Text& b) {
@@ -70,7 +73,11 @@ void SplitListingLine(const Text& line, Text& label, Text& value) {
   }
 }
 
-Text TextResultLine(const Text& label, const Text& value) { return label + value; }
+Text TextResultLine(const Text& label, const Text& value) {
+  Text line = label + value;
+  line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(label.size()), line.end(), kExtraMark), line.end());
+  return line;
+}
 
 Text CsvQuoted(const Text& text) {
   Text out = "\"";
@@ -82,8 +89,17 @@ Text CsvQuoted(const Text& text) {
 }
 
 Text CsvResultLine(const Text& label, const Text& value) {
-  Text v = label.compare(0, 5, "ﾃﾞｰﾀ ") == 0 ? CsvQuoted(value) : value;
+  const bool quoted = label.compare(0, 5, "ﾃﾞｰﾀ ") == 0;
+  const size_t mark = value.find(kExtraMark);
+  const Text count = value.substr(0, mark);
+  Text v = quoted ? CsvQuoted(count) : count;
   if (!v.empty()) v = "," + v;
+  for (size_t at = mark; at != Text::npos;) {
+    const size_t next = value.find(kExtraMark, at + 1);
+    const Text column = Trim(value.substr(at + 1, next == Text::npos ? Text::npos : next - at - 1), false);
+    v += "," + (quoted ? CsvQuoted(column) : column);
+    at = next;
+  }
   return CsvQuoted(Trim(label, false)) + v;
 }
 
@@ -148,8 +164,11 @@ bool EndResults() {
   if (!err) err = closeErr;
   if (!err) err = DosReplaceFile(gWorkingResult, resultPath);
   if (err) DosDeleteFile(gWorkingResult);
+  if (!err) gLastResult = resultPath;
   return err == 0;
 }
+
+const Text& LastResultFile() { return gLastResult; }
 
 Text RangeTitle(const Text& head) { return head + IntToText(startId, 0) + "-" + IntToText(endId, 0); }
 

@@ -9,6 +9,10 @@
 #include "ui/text_ops.h"
 
 constexpr char kValueMark = '\xFF';
+// Inside a value: before each column that follows the count (the percentages of
+// PERCENT=1). RESULT.TXT keeps the column's leading blanks, which line the columns
+// up; RESULT.CSV gives each column a field of its own.
+constexpr char kExtraMark = '\xFE';
 
 inline Text ListingRow(const Text& label, const Text& value) { return label + kValueMark + value; }
 
@@ -35,14 +39,19 @@ void PrintResult(const Text& text);
 // (false: the caller reports message 17). The printer stream is the run's to
 // close (PrinterClose), as the printer check before it.
 bool EndResults();
+// The result file the last run that wrote one finished, "" when no run of this
+// session has (what the result viewer opens first).
+const Text& LastResultFile();
 
 // The pieces of a routed line. The label is everything before the last ValueMark:
 // values never hold 0xFF, while a raw value of the data may.
 void SplitListingLine(const Text& line, Text& label, Text& value);
-// RESULT.TXT and the printer: the label (with its padding) and the value.
+// RESULT.TXT and the printer: the label (with its padding) and the value (its
+// columns one after the other).
 Text TextResultLine(const Text& label, const Text& value);
 // RESULT.CSV: the trimmed label in double quotes, then a comma and the value; the
-// value is quoted too in the header row (a label beginning with "ﾃﾞｰﾀ ").
+// value is quoted too in the header row (a label beginning with "ﾃﾞｰﾀ "). Each
+// further column of the value: a comma and the column without its blanks.
 Text CsvResultLine(const Text& label, const Text& value);
 // A CSV field in double quotes, a double quote inside it doubled, so that a
 // spreadsheet reads the text back as it was.

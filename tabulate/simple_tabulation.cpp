@@ -6,6 +6,7 @@
 #include "core/record_store.h"
 #include "tabulate/char_methods.h"
 #include "tabulate/numeric_methods.h"
+#include "tabulate/result_labels.h"
 #include "tabulate/simple_setup.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/key_guide.h"
@@ -31,6 +32,7 @@ void RunSimpleTabulation() {
   LoadDesign();
   // LoadDesign has said why when it empties the target.
   if (Environment.targetPath.empty()) return;
+  LoadResultLabels();
   PutText(7, 5, "基礎的な単純集計を行います。");
   if (!RecordsToTabulate() || !CheckWorkDrive()) return;
   MethodSettings settings;

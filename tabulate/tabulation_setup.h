@@ -16,6 +16,8 @@ inline bool OutputToPrinter() { return outputTarget == 1 || outputTarget == 4 ||
 inline bool OutputToCsv() { return outputTarget == 2 || outputTarget == 4; }
 inline bool OutputToText() { return outputTarget == 3 || outputTarget == 5; }
 inline bool OutputToFile() { return outputTarget >= 2 && outputTarget <= 5; }
+// The records of the range startId..endId (0 when there are none).
+inline int64_t RangeSize() { return startId >= 1 && endId >= startId ? int64_t{endId} - startId + 1 : 0; }
 
 // Counts the records; with none, says so (message 10 for one second) and is
 // false: the set-up dialogue would lead to nothing.

@@ -7,6 +7,7 @@
 
 namespace {
 const InputFieldHook* gHook = nullptr;
+InputFieldEcho gEcho = nullptr;
 
 const Text kAlwaysExit = Text("\0\x0D\xFF\0\x1B\xFF", 6);
 
@@ -24,6 +25,7 @@ bool KeyTextIn(const Text& keyText, const Text& list) {
 }  // namespace
 
 void SetInputFieldHook(const InputFieldHook* hook) { gHook = hook; }
+void SetInputFieldEcho(InputFieldEcho echo) { gEcho = echo; }
 
 Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, const Text& exitKeys, Text& keyResult) {
   Text text = initial;
@@ -68,6 +70,7 @@ Text InputField(int x, int y, const Text& initial, int maxLen, int cursorPos, co
     Text shown = text;
     shown.resize(static_cast<size_t>(maxLen), ' ');
     PutText(x, y, shown);
+    if (gEcho) gEcho(x, y, maxLen, text);
     GotoXY(hook ? hook->draw(x, y, maxLen, text, cursorPos) : x + cursorPos - 1, y);
     int code;
     Text keyText;

@@ -26,3 +26,9 @@ struct InputFieldHook {
   void (*close)();
 };
 void SetInputFieldHook(const InputFieldHook* hook);
+
+// Called each time the field has drawn its text, before the cursor is placed: a
+// screen that shows something beside the field as it is typed (the label of a
+// code). The field's own drawing blanks its whole width first. Null: nothing.
+using InputFieldEcho = void (*)(int x, int y, int maxLen, const Text& text);
+void SetInputFieldEcho(InputFieldEcho echo);

@@ -31,6 +31,7 @@ const Guide& GuideOf(int kind) {
       /* 13 */ {{" ○取込む ", " ×ｷｬﾝｾﾙ ", Sp(5), Sp(5), Sp(6)}, 2, {Sp(6), Sp(6), Sp(6), Sp(6), " 決 定 "}},
       /* 14 */ {{" ○出力 ", " ×ｷｬﾝｾﾙ ", Sp(5), Sp(5), Sp(6)}, 2, {" 全 ○ ", " 全 × ", Sp(6), Sp(6), " 決 定 "}},
       /* 15 */ {{Sp(6), Sp(7), Sp(7), Sp(6), Sp(6)}, 3, {Sp(6), Sp(6), Sp(6), " 既存設計 ", Sp(6)}},
+      /* 16 */ {{"ｸﾞﾗﾌ/表", Sp(6), Sp(6), Sp(6), Sp(6)}, 2, {Sp(6), Sp(6), Sp(6), Sp(6), " 終 了 "}},
   };
   return kGuides[kind - 2];
 }
@@ -46,7 +47,7 @@ void ClearRows(int row, int count) {
 void ShowKeyGuide(int kind, int rowOffset) {
   int row = screenRows - rowOffset;
   ClearRows(row, 1);
-  if (kind < 2 || kind > 15) return;
+  if (kind < 2 || kind > 16) return;
   const Guide& g = GuideOf(kind);
   std::vector<Text> segments{""};
   for (const Text& t : g.left) segments.push_back(t);

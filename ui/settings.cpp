@@ -121,6 +121,14 @@ void ApplyLine(const Text& raw) {
     s.childMarker = CutText(value, 16);
   } else if (StartsWith(line, "PRINTER")) {
     s.printerSink = PrinterValue(raw);
+  } else if (StartsWith(line, "PERCENT")) {
+    s.percent = IntValue(value, 0) != 0;
+  } else if (StartsWith(line, "CROSSPCT")) {
+    s.crossPercent = CrossPercentLetters(value);
+  } else if (StartsWith(line, "CHISQ")) {
+    s.chiSquare = IntValue(value, 0) != 0;
+  } else if (StartsWith(line, "LABELS")) {
+    s.valueLabels = IntValue(value, 0) != 0;
   } else if (StartsWith(line, "DRIVE") && line.size() > 5 && line[5] >= 'A' && line[5] <= 'Z' &&
              Trim(line.substr(6, eq - 6), false).empty()) {
     SetDriveMapping(line[5], RawValue(raw));
@@ -128,6 +136,13 @@ void ApplyLine(const Text& raw) {
 }
 
 }  // namespace
+
+Text CrossPercentLetters(const Text& value) {
+  Text letters;
+  for (char c : {'R', 'C', 'T'})
+    if (ChangeCase(value, 0).find(c) != Text::npos) letters += c;
+  return letters;
+}
 
 void ResetInstallSettings() {
   InstallSettings = InstallSettingsRecord{};

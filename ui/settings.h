@@ -17,7 +17,16 @@ struct InstallSettingsRecord {
   Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
   Text fepCommand[6];             // FEPCMD0..5: commands that switch the modes (ours)
   Text fepDictionary;             // FEPDIC: the converter's dictionaries (ours)
+  // What the tabulation results show beyond the counts (ours; all off by default,
+  // and then every result is as it always was).
+  bool percent = false;           // PERCENT=1: percentages
+  Text crossPercent = "R";        // CROSSPCT: which of a cross table's R (row), C (column), T (total)
+  bool chiSquare = false;         // CHISQ=1: Pearson's chi-square after each two-way table
+  bool valueLabels = false;       // LABELS=1: "code label" where a code has a label
 };
+
+// The letters of a CROSSPCT value that mean something, in the order R, C, T.
+Text CrossPercentLetters(const Text& value);
 
 extern InstallSettingsRecord InstallSettings;
 

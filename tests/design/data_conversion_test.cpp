@@ -177,6 +177,66 @@ TEST_F(InstallTest, LeftoversOfAnInterruptedRunAreNotTakenForNewFiles) {
   ExpectOnly({"SET.DSN", "SET.PTR", "SET.ANS"});
 }
 
+TEST_F(InstallTest, TheLabelsGoWithTheSetAndAreKeptAsItsFourthBackupFile) {
+  const struct {
+    const char* what;
+    bool oldLabels, newLabels, keep;
+    std::set<std::string> files;
+    const char* labels;   // SET.LBL afterwards, "" none
+    const char* kept;     // SET.BKL afterwards, "" none
+  } cases[] = {
+      {"replaced", true, true, false, {"SET.DSN", "SET.PTR", "SET.ANS", "SET.LBL"}, "new labels", ""},
+      {"made", false, true, false, {"SET.DSN", "SET.PTR", "SET.ANS", "SET.LBL"}, "new labels", ""},
+      {"no labels left: the file goes", true, false, false, {"SET.DSN", "SET.PTR", "SET.ANS"}, "", ""},
+      {"kept with the old set",
+       true, true, true,
+       {"SET.DSN", "SET.PTR", "SET.ANS", "SET.LBL", "SET.BKF", "SET.BKS", "SET.BKQ", "SET.BKL"},
+       "new labels", "old labels"},
+      {"an old set without labels keeps no earlier ones",
+       false, true, true,
+       {"SET.DSN", "SET.PTR", "SET.ANS", "SET.LBL", "SET.BKF", "SET.BKS", "SET.BKQ"},
+       "new labels", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"SET.BKF", "SET.BKS", "SET.BKQ", "SET.LBL", "SET.BKL"}) std::filesystem::remove(dir + "/" + f);
+    Put("SET.DSN", "old design");
+    Put("SET.PTR", "old ptr");
+    Put("SET.ANS", "old answers");
+    if (c.oldLabels) Put("SET.LBL", "old labels");
+    if (c.keep && !c.oldLabels) Put("SET.BKL", "labels of an earlier backup");
+    // The working files go with a change that is done: each case makes its own.
+    Put("TMP/WORK.$$$", "new design");
+    Put("TMP/WORK.$$2", "new ptr");
+    Put("TMP/WORK.$$3", "new answers");
+    Put("TMP/WORK.$$4", "new labels");
+    ConvertedFileSet s = set;
+    s.labels = "D:\\SET.LBL";
+    s.newLabels = c.newLabels ? "D:\\TMP\\WORK.$$4" : "";
+    s.keepOld = c.keep;
+    EXPECT_EQ(InstallConvertedSet(s, dosError), kInstalled) << dosError;
+    ExpectNewSet();
+    ExpectOnly(c.files);
+    EXPECT_EQ(Has("SET.LBL") ? Get("SET.LBL") : "", c.labels);
+    EXPECT_EQ(Has("SET.BKL") ? Get("SET.BKL") : "", c.kept);
+  }
+  // A failure part way puts the old labels back with the rest of the old set.
+  for (const char* f : {"SET.BKF", "SET.BKS", "SET.BKQ", "SET.BKL"}) std::filesystem::remove(dir + "/" + f);
+  Put("SET.DSN", "old design");
+  Put("SET.PTR", "old ptr");
+  Put("SET.ANS", "old answers");
+  Put("SET.LBL", "old labels");
+  for (const char* w : {"TMP/WORK.$$$", "TMP/WORK.$$2", "TMP/WORK.$$3", "TMP/WORK.$$4"}) Put(w, "new");
+  std::filesystem::create_directory(dir + "/SET.BKQ");
+  ConvertedFileSet s = set;
+  s.labels = "D:\\SET.LBL";
+  s.newLabels = "D:\\TMP\\WORK.$$4";
+  s.keepOld = true;
+  EXPECT_EQ(InstallConvertedSet(s, dosError), kOldSetRestored);
+  ExpectOldSet();
+  EXPECT_EQ(Get("SET.LBL"), "old labels");
+}
+
 TEST_F(InstallTest, AJournalLeftWhileTheOldFilesWereSetAsidePutsThemBack) {
   // The moment after the first journal and the first rename of a change: the
   // opening of the set (LoadDesign, OpenRecordStore) makes the old set whole.

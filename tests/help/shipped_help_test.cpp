@@ -54,6 +54,8 @@ TEST_F(ShippedHelp, EveryScreenPageIsThereAndIsAboutItsScreen) {
       {40, "クロス集計"}, {41, "階級化"},       {42, "合計平均"},      {43, "集計範囲"},
       {44, "出力方法"},  {45, "集計項目"},      {46, "オプションジョブ"}, {47, "再構築"},
       {48, "(^Z)"},      {49, "空白/タブ"},     {50, "ＡＮＳ形式"},    {51, "MS-DOS"},
+      // The screens added after them open pages at the end.
+      {89, "ラベル"},    {90, "環境設定 (2 頁目)"}, {91, "集計結果の表示"},
   };
   for (const auto& h : headings)
     EXPECT_NE(Heading(Page(h.page)).find(h.word), std::string::npos) << "page " << h.page;

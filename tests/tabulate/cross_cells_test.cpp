@@ -8,6 +8,7 @@
 #include "tabulate/cross_output.h"
 #include "tabulate/number_rule.h"
 #include "tabulate/record_scan.h"
+#include "tests/tabulate/cross_set_fixture.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -27,20 +28,7 @@ class CellTest : public UiTest {
     Definition.itemCount = 4;
     values.assign(6, Text());
   }
-  // A set of the (item, method) positions; method 4 gets width 10 from 0, method
-  // 5 null handling 1.
-  static CrossSet Set(std::vector<std::pair<int, int>> positions) {
-    CrossSet s;
-    for (const auto& [item, method] : positions) {
-      CrossPosition& p = s.position[++s.count];
-      p.item = static_cast<int16_t>(item);
-      p.method = static_cast<uint8_t>(method);
-      p.classWidth = 10;
-      p.nullHandling = 1;
-    }
-    s.keyCount = s.position[s.count].method == 5 ? s.count - 1 : s.count;
-    return s;
-  }
+  static CrossSet Set(std::vector<std::pair<int, int>> positions) { return CrossSetOf(positions); }
   void Count(CrossSet& set, std::vector<Text> record) {
     for (size_t i = 0; i < record.size(); ++i) values[i + 1] = record[i];
     ASSERT_TRUE(CountRecord(set, values, *cells, index, texts));
