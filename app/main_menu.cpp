@@ -48,7 +48,7 @@ void InformationWindow() {
 }  // namespace
 
 void MainMenu(int& selection, int mode) {
-  helpPage = 1;
+  helpPage = kHelp1Contents;
   InformationWindow();
   SetAttr(colourSlot[0]);
   GotoXY(4, 3);

@@ -121,7 +121,7 @@ void ChangeDesign() {
   // before the user edits anything.
   if (!CheckSetPointers()) return;
   if (!PrepareItems()) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     LoadDesign();
     return;
   }
@@ -129,7 +129,7 @@ void ChangeDesign() {
   int top = 1, cur = kTitleLine;
   const Text exitKeys = kFunctionKeyText + '\xFF' + kShiftEnterKeyText + kMenuNoSave;
   for (;;) {
-    helpPage = 20;
+    helpPage = kHelp20DesignChange;
     Text options;
     MenuSelect(50, 4, 25, 12, ChangeMenu(), 1, " 設計変更 ", "", top, cur, exitKeys, options);
     const Text key = options.substr(0, 2);
@@ -152,7 +152,7 @@ void ChangeDesign() {
         if (leave) {
           cur = 0;
         } else {
-          ReportError(8, 'K', conversionFailureNote);
+          ReportError(kMsg8JobFailed, 'K', conversionFailureNote);
         }
         break;
       }

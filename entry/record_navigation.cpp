@@ -8,6 +8,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_set_swap.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "platform/dos_files.h"
@@ -40,9 +41,9 @@ int Fail(DosFile& f, int err) {
   return err;
 }
 
-// Copies `count` entries from one file's current position to the other's.
+// Copies `count` entries from one file's current position to the other's, as bytes.
 int CopyEntries(DosFile& from, DosFile& to, int64_t count) {
-  std::vector<int32_t> block(kBlockEntries);
+  std::vector<unsigned char> block(kBlockEntries * kPointerEntryBytes);
   while (count > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(count, kBlockEntries));
     size_t got = 0;
@@ -66,8 +67,9 @@ int BuildPointerTable(int32_t before, int32_t zeros, int32_t skip, Text& failedP
   int64_t head = skip >= 0 ? skip : before;
   int err = CopyEntries(ptr, temp, head);
   if (!err && zeros > 0) {
-    std::vector<int32_t> none(static_cast<size_t>(zeros), 0);
-    err = DosWrite(temp, none.data(), none.size() * 4);
+    // Places for the new records' entries, written once their lines are appended.
+    std::vector<unsigned char> none(static_cast<size_t>(zeros) * kPointerEntryBytes, 0);
+    err = DosWrite(temp, none.data(), none.size());
   }
   if (!err && skip >= 0) err = DosSeek(ptr, (static_cast<int64_t>(skip) + 1) * 4);
   if (!err) err = CopyEntries(ptr, temp, entries - head - (skip >= 0 ? 1 : 0));
@@ -119,14 +121,14 @@ int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
     }
   }
   const Text line = EmptyRecordLine();
-  std::vector<int32_t> offsets;
+  std::string entries;
   if (!err) err = DosSeek(ans, end);
   for (int32_t k = 0; k < count && !err; ++k) {
     if (end > INT32_MAX) {
       err = 101;
       break;
     }
-    offsets.push_back(static_cast<int32_t>(end));
+    AppendPointerEntry(entries, static_cast<int32_t>(end));
     err = DosWrite(ans, line.data(), line.size());
     end += static_cast<int64_t>(line.size());
   }
@@ -137,12 +139,18 @@ int AppendEmptyRecords(int32_t first, int32_t count, Text& failedPath) {
     DosClose(ans);
     return err;
   }
-  DosClose(ans);
+  if ((err = DosClose(ans))) {
+    // The lines are on the disk, but a file that failed its close is not trusted
+    // with them: cut back as after a failed write.
+    if (DosOpen(FileSet.answerPath, kDosReadWrite, ans) == 0 && DosSeek(ans, oldSize) == 0) DosTruncate(ans);
+    DosClose(ans);
+    return err;
+  }
   if (freeSpaceCache > 0) freeSpaceCache -= end - oldSize;
   failedPath = Environment.tempPath;
   if ((err = DosOpen(Environment.tempPath, kDosReadWrite, temp))) return err;
   err = DosSeek(temp, static_cast<int64_t>(first) * 4);
-  if (!err) err = DosWrite(temp, offsets.data(), offsets.size() * 4);
+  if (!err) err = DosWrite(temp, entries.data(), entries.size());
   int closeErr = DosClose(temp);
   return err ? err : closeErr;
 }
@@ -169,9 +177,11 @@ int ReadPointer(int32_t recordId, int32_t& offset) {
   DosFile ptr;
   if (int err = DosOpen(FileSet.pointerPath, kDosRead, ptr)) return err;
   size_t got = 0;
+  unsigned char entry[kPointerEntryBytes];
   int err = DosSeek(ptr, static_cast<int64_t>(recordId - 1) * 4);
-  if (!err) err = DosRead(ptr, &offset, 4, &got);
-  if (!err && got != 4) err = 100;
+  if (!err) err = DosRead(ptr, entry, sizeof entry, &got);
+  if (!err && got != sizeof entry) err = 100;
+  if (!err) offset = DecodePointerEntry(entry);
   DosClose(ptr);
   return err;
 }
@@ -206,7 +216,7 @@ int DeletePointerEntry(int32_t recordId, Text& failedPath) {
 }
 
 void AskRecordId(int32_t& recordId) {
-  helpPage = 8;
+  helpPage = kHelp8ChooseId;
   OpenDialog(20, 10, 50, 12, " ＩＤ指定 ");
   SetAttr(colourSlot[2]);
   GotoXY(21, 11);
@@ -219,7 +229,7 @@ void AskRecordId(int32_t& recordId) {
 }
 
 void InsertRecords(int32_t recordId) {
-  helpPage = 9;
+  helpPage = kHelp9InsertId;
   if (recordId < 1 || recordId > recordCount) return;
   if (!CheckWorkDrive()) return;
   OpenDialog(30, 10, 56, 12, " ＩＤ挿入 ");
@@ -228,13 +238,13 @@ void InsertRecords(int32_t recordId) {
   int32_t count = IntValue(InputField(52, 11, "1", 3, 0, "", key), 0);
   if (key.substr(0, 2) == kEnterKeyText && count > 0) {
     Text failed;
-    if (InsertPointerEntries(recordId, count, failed) != 0) ReportError(7, 'K', failed);
+    if (InsertPointerEntries(recordId, count, failed) != 0) ReportError(kMsg7WriteFailed, 'K', failed);
   }
   CloseDialog();
 }
 
 void DeleteRecord(int32_t recordId) {
-  helpPage = 10;
+  helpPage = kHelp10DeleteId;
   if (recordId < 1 || recordId > recordCount) return;
   if (!CheckWorkDrive()) return;
   OpenDialog(30, 10, 72, 12, " ＩＤ削除 ");
@@ -245,7 +255,7 @@ void DeleteRecord(int32_t recordId) {
   TakeKeyRest();   // the letter a function key leaves behind
   if (k == 'Y' || k == 'y') {
     Text failed;
-    if (DeletePointerEntry(recordId, failed) != 0) ReportError(7, 'K', failed);
+    if (DeletePointerEntry(recordId, failed) != 0) ReportError(kMsg7WriteFailed, 'K', failed);
   }
   CloseDialog();
 }

@@ -55,7 +55,7 @@ bool AskBackupPath(const Text& prompt, int fieldX, int width, Text& full) {
 bool DriveWritable(const Text& dir) {
   if (!CheckDriveWritable(dir)) return false;
   if (!DirExists(dir)) {
-    ReportError(22, 'W', "");
+    ReportError(kMsg22BadDirectory, 'W', "");
     return false;
   }
   return true;
@@ -77,7 +77,7 @@ void RunBackup() {
   // its journal names the working files this one is about to write again.
   const Text bkf = base + ".BKF";
   if (FinishInterruptedSwap(bkf) != 0) {
-    ReportError(7, 'R', bkf);
+    ReportError(kMsg7WriteFailed, 'R', bkf);
     return;
   }
 
@@ -90,7 +90,7 @@ void RunBackup() {
   int64_t needed = SizeOrZero(FileSet.pointerPath) + SizeOrZero(FileSet.answerPath) + SizeOrZero(design) +
                    3 * ClusterSize(parts.dir);
   if (DriveFreeSpace(parts.dir) < needed) {
-    ReportError(4, 'W', Text(1, DriveOf(parts.dir)));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, DriveOf(parts.dir)));
     return;
   }
 
@@ -112,7 +112,7 @@ void RunBackup() {
     CopyFile(c.from, c.fresh, ok);
     if (!ok) {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportError(7, 'R', c.from);
+      ReportError(kMsg7WriteFailed, 'R', c.from);
       return;
     }
     steps.push_back({c.fresh, c.to});
@@ -120,7 +120,7 @@ void RunBackup() {
   if (SwapFileSet(bkf, steps) != 0) {
     if (!FileExists(SwapJournalPath(bkf)))
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-    ReportError(7, 'R', bkf);
+    ReportError(kMsg7WriteFailed, 'R', bkf);
     return;
   }
   Definition.backupName = CutText(base, 80);
@@ -137,7 +137,7 @@ void RunRestore() {
   if (!AskBackupPath("データを戻します。保存ﾌｧｲﾙ名 = ", 38, 40, full) || full.empty()) return;
   PathParts parts = SplitPath(full);
   if (!parts.ext.empty()) {
-    ReportError(21, 'W', "");
+    ReportError(kMsg21NoExtension, 'W', "");
     return;
   }
   if (parts.name.empty()) return;
@@ -146,11 +146,11 @@ void RunRestore() {
   // A backup that stopped while its files took their places is finished before
   // they are read: otherwise the set restored could be half the earlier backup.
   if (FinishInterruptedSwap(bkf) != 0) {
-    ReportError(7, 'R', bkf);
+    ReportError(kMsg7WriteFailed, 'R', bkf);
     return;
   }
   if (!FileExists(bkf) || !FileExists(bks) || !FileExists(bkq)) {
-    ReportError(3, 'W', base + ".BK*");
+    ReportError(kMsg3FileNotFound, 'W', base + ".BK*");
     return;
   }
   // The design copy must be a design: it is about to become the target's.
@@ -158,7 +158,7 @@ void RunRestore() {
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(bkf, image, dosError);
   if (read != kDesignRead) {
-    ReportError(8, 'K', bkf + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    ReportError(kMsg8JobFailed, 'K', bkf + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return;
   }
   const Text& design = Environment.targetPath;
@@ -187,7 +187,7 @@ void RunRestore() {
     CopyFile(c.from, fresh, ok);
     if (!ok) {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportError(7, 'R', c.to);
+      ReportError(kMsg7WriteFailed, 'R', c.to);
       return;
     }
     steps.push_back({fresh, c.to});
@@ -195,7 +195,7 @@ void RunRestore() {
   if (SwapFileSet(design, steps) != 0) {
     if (!FileExists(SwapJournalPath(design)))
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-    ReportError(7, 'R', design);
+    ReportError(kMsg7WriteFailed, 'R', design);
     return;
   }
   ClearPromptWindow();
@@ -213,7 +213,7 @@ void RunRestore() {
 void BackupFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
-  helpPage = 14;
+  helpPage = kHelp14Backup;
   ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunBackup();
@@ -223,7 +223,7 @@ void BackupFileSet() {
 void RestoreFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
-  helpPage = 15;
+  helpPage = kHelp15Restore;
   ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunRestore();

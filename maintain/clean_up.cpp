@@ -41,11 +41,11 @@ bool EnoughSpace(const Text& workFile, const Text& answer, const Text& pointer) 
   int64_t set = data + ClusterSize(answer);
   if (workDrive == setDrive) work += set;
   if (DriveFreeSpace(workFile) < work) {
-    ReportError(4, 'W', Text(1, workDrive));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, workDrive));
     return false;
   }
   if (workDrive != setDrive && DriveFreeSpace(answer) < set) {
-    ReportError(4, 'W', Text(1, setDrive));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, setDrive));
     return false;
   }
   return true;
@@ -54,9 +54,9 @@ bool EnoughSpace(const Text& workFile, const Text& answer, const Text& pointer) 
 void ReportFault(const CompactionResult& r) {
   switch (r.fault) {
     case kCompactBadPointer:
-    case kCompactNoLineEnd: ReportError(14, 'K', ""); break;
-    case kCompactReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
-    case kCompactWriteError: ReportError(12, 'K', ""); break;
+    case kCompactNoLineEnd: ReportError(kMsg14PointerFile, 'K', ""); break;
+    case kCompactReadError: ReportError(kMsg11ReadError, 'K', std::to_string(r.dosError)); break;
+    case kCompactWriteError: ReportError(kMsg12DiskFull, 'K', ""); break;
     case kCompactDone: break;
   }
 }
@@ -81,7 +81,7 @@ bool ReplaceSet(const Text& newAnswer, const Text& newPointer, const Text& answe
 }  // namespace
 
 void CleanUpAnswerFile() {
-  helpPage = 16;
+  helpPage = kHelp16CleanUp;
   if (!CheckWorkDrive()) return;
   ClearRows(14, screenRows - 16);
   const Text target = FullPath(Environment.targetPath);
@@ -100,7 +100,7 @@ void CleanUpAnswerFile() {
   OpenRecordStore(opened);
   CloseRecordStore();
   if (!opened) {
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return;
   }
   // The pass copies what NAME.PTR points to: damage there would become the new set.
@@ -127,7 +127,7 @@ void CleanUpAnswerFile() {
   }
   if (!ReplaceSet(newAnswer, newPointer, answer, pointer)) {
     ClosePromptWindow();
-    ReportError(5, 'R', "");
+    ReportError(kMsg5CopyFailed, 'R', "");
     return;
   }
   ClearPromptWindow();

@@ -23,8 +23,8 @@
 namespace {
 
 void ReportRewriteError(int err) {
-  if (err == kRewriteNoSpace) ReportError(16, 'K', Text(1, DriveOf(FileSet.answerPath)));
-  else ReportError(7, 'K', FileSet.answerPath);
+  if (err == kRewriteNoSpace) ReportError(kMsg16NoRoomForData, 'K', Text(1, DriveOf(FileSet.answerPath)));
+  else ReportError(kMsg7WriteFailed, 'K', FileSet.answerPath);
 }
 
 // The CSV file named in the field: a full path, wildcards chosen from the file
@@ -37,20 +37,20 @@ bool AskCsvPath(Text& path) {
   if (escaped || typed.empty()) return false;
   path = CutText(FullPath(typed), 80);
   // Only read: a write-protected drive will do.
-  if (DriveStatus(path) > 224) {
-    ReportError(2, 'W', Text(1, DriveOf(path)));
+  if (DriveStatus(path) > kDrive224WriteProtected) {
+    ReportError(kMsg2DriveNotReady, 'W', Text(1, DriveOf(path)));
     return false;
   }
   if (path.find_first_of("*?") != Text::npos) {
     Text chosen;
-    SelectFile(10, 2, path, chosen);
+    SelectFile(10, 2, path, Environment.dataDirectory, ReportError, chosen);
     if (chosen.empty()) return false;
     path = chosen;
     Text shown = CutText(path, 50);
     PutText(17, 9, shown + Text(50 - shown.size(), ' '));
   }
   if (!FileExists(path)) {
-    ReportError(3, 'W', path);
+    ReportError(kMsg3FileNotFound, 'W', path);
     return false;
   }
   return true;
@@ -74,7 +74,7 @@ bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
   CsvShapeFinish(shape);
   // Counts taken from a file read only in part would blame the wrong thing.
   if (in.error) {
-    ReportError(11, 'K', path);
+    ReportError(kMsg11ReadError, 'K', path);
     return false;
   }
   if (shape.bad) {
@@ -150,7 +150,7 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
       bool ok;
       SetChainText(RecordBuffer[i], value, ok);
       if (!ok) {
-        ReportError(8, 'K', "メモリー不足  ");
+        ReportError(kMsg8JobFailed, 'K', "メモリー不足  ");
         complete = false;
       }
     }
@@ -164,12 +164,12 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
   }
   CloseRecordStore();
   if (complete && csv.error) {
-    ReportError(8, 'K', "ディスク関係のエラー ");
+    ReportError(kMsg8JobFailed, 'K', "ディスク関係のエラー ");
     complete = false;
   }
   if (complete) {
     if (CommitRewrite(rewrite) != 0) {
-      ReportError(7, 'K', FileSet.answerPath);
+      ReportError(kMsg7WriteFailed, 'K', FileSet.answerPath);
       complete = false;
     }
   } else if (err == 0) {
@@ -222,7 +222,7 @@ void RunImport(ExchangeFlags& flags) {
 }  // namespace
 
 void ImportCsv(ExchangeFlags& flags) {
-  helpPage = 18;
+  helpPage = kHelp18CsvImport;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   // The import writes new copies of both files from what NAME.PTR points to.

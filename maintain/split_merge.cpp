@@ -31,7 +31,7 @@ bool AskForDisk(char drive, int k) {
     uint8_t key = AskOneKey(6, 11, " ドライブ " + Text(1, drive) + " に " + std::to_string(k) +
                                        " 番目のディスクをセットしてください。Hit Any key ");
     if (key == 27) return false;
-    if (DriveStatus(DriveRoot(drive)) < 254) return true;
+    if (DriveStatus(DriveRoot(drive)) < kDrive254NotReady) return true;
   }
 }
 
@@ -43,7 +43,7 @@ bool SameStructureOrForced(const Text& chosen) {
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(chosen, image, dosError);
   if (read != kDesignRead) {
-    ReportError(8, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    ReportError(kMsg8JobFailed, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return false;
   }
   // Lines are copied whole: a disk with another separator would give records
@@ -57,19 +57,21 @@ bool SameStructureOrForced(const Text& chosen) {
 
 void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& pointer) {
   switch (r.fault) {
-    case kMergeNoRoom: ReportError(4, 'W', Text(1, DriveOf(FileSet.answerPath))); break;
+    case kMergeNoRoom: ReportError(kMsg4DriveTooFull, 'W', Text(1, DriveOf(FileSet.answerPath))); break;
     case kMergeBadPointer: {
       // Message 14 names the files that do not match: here the disk's.
       const FileSetRecord target = FileSet;
       FileSet.answerPath = answer;
       FileSet.pointerPath = pointer;
-      ReportError(14, 'K', "");
+      ReportError(kMsg14PointerFile, 'K', "");
       FileSet = target;
       break;
     }
-    case kMergeTooLarge: ReportError(8, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。"); break;
-    case kMergeReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
-    case kMergeWriteError: ReportError(12, 'K', ""); break;
+    case kMergeTooLarge:
+      ReportError(kMsg8JobFailed, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。");
+      break;
+    case kMergeReadError: ReportError(kMsg11ReadError, 'K', std::to_string(r.dosError)); break;
+    case kMergeWriteError: ReportError(kMsg12DiskFull, 'K', ""); break;
     case kMerged: break;
   }
 }
@@ -84,7 +86,7 @@ bool CommitMerge(const Text& newPointer, const Text& answer, const Text& pointer
     (void)err;
     bool ok;
     DeleteFile(newPointer, ok);
-    ReportError(7, 'K', FileSet.pointerPath);
+    ReportError(kMsg7WriteFailed, 'K', FileSet.pointerPath);
     return false;
   }
   return true;
@@ -95,7 +97,7 @@ bool MergeDisk(char drive) {
   BlankJobRow(11);
   PutText(6, 11, " 分担ファイルを選択してください");
   Text chosen;
-  SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
+  SelectFile(14, 1, DriveRoot(drive) + "*.DSN", Environment.dataDirectory, ReportError, chosen);
   if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
   if (!SameStructureOrForced(chosen)) return false;
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
@@ -105,12 +107,12 @@ bool MergeDisk(char drive) {
       if (FileExists(ReplaceExtension(chosen, ".BKQ")) || FileExists(ReplaceExtension(chosen, ".BKS")))
         ShowBriefly("ファイル " + chosen + " のデータは統合済みです。");
       else
-        ReportError(3, 'W', file);
+        ReportError(kMsg3FileNotFound, 'W', file);
       return false;
     }
   // A disk whose files cannot be renamed afterwards could be merged a second time.
-  if (DriveStatus(chosen) == 224) {
-    ReportError(23, 'W', Text(1, drive));
+  if (DriveStatus(chosen) == kDrive224WriteProtected) {
+    ReportError(kMsg23WriteProtected, 'W', Text(1, drive));
     return false;
   }
   BlankJobRow(13);
@@ -122,7 +124,7 @@ bool MergeDisk(char drive) {
   OpenRecordStore(opened);
   CloseRecordStore();
   if (!opened) {
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return false;
   }
   // Each file may take up to an allocation unit more than its bytes.
@@ -141,7 +143,7 @@ bool MergeDisk(char drive) {
 }  // namespace
 
 void MergeDisks() {
-  helpPage = 32;
+  helpPage = kHelp32Merge;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   OpenJobWindow(kRepairWindowTop);  // the window of the option jobs
