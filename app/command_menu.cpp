@@ -1,7 +1,5 @@
 #include "app/command_menu.h"
 
-#include <cstdlib>
-
 #include "app/banner.h"
 #include "core/text_file.h"
 #include "platform/child_process.h"
@@ -22,30 +20,6 @@
 namespace {
 
 const Text kShellLabel = "O) ＭＳ-ＤＯＳ";
-
-// The command interpreter: the user's shell.
-std::string Interpreter() {
-  const char* shell = std::getenv("SHELL");
-  return shell && *shell ? shell : "/bin/sh";
-}
-
-// Lines of the settings file as the section reader sees them: CR LF, LF or CR.
-std::vector<Text> Lines(const std::string& text) {
-  std::vector<Text> lines;
-  Text line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // Asks for more parameters after shown; false on ESC.
 bool AskMoreParameters(const Text& shown, Text& more) {
@@ -120,9 +94,9 @@ void Run(const CommandEntry& entry) {
   ChildScreen screen;
   screen.foreground = (colourSlot[11] >> 5) & 7;
   screen.background = colourSlot[12] & 7;
-  std::vector<std::string> argv;
+  ProgramRun run;
   if (bareShell) {
-    argv = {Interpreter()};
+    run = ProgramWithArguments({UserShell()});
     // A terminal has no key that types "exit": the hint names the word alone.
     // It is Japanese where the terminal can show it.
     screen.hint = IsUtf8Codeset(TerminalCodeset()) ? sjis::ToUtf8("EXIT で tavro に戻ります")
@@ -130,13 +104,15 @@ void Run(const CommandEntry& entry) {
   } else if (direct) {
     std::string host;
     std::vector<std::string> words = Words(line);
+    std::vector<std::string> argv;
     argv.push_back(program.find('\\') != Text::npos && DosToHost(program, host) ? host : sjis::ToUtf8(program));
     for (size_t i = 1; i < words.size(); ++i) argv.push_back(sjis::ToUtf8(words[i]));
+    run = ProgramWithArguments(argv);
   } else {
     // Through the interpreter, as "/C" did: the command line is the job, run as configured.
-    argv = {Interpreter(), "-c", sjis::ToUtf8(Trim(line, false))};
+    run = ConfiguredCommandLine(sjis::ToUtf8(Trim(line, false)));
   }
-  const bool started = RunChild(argv, screen, waitKey, sjis::ToUtf8("--- Hit Any Key --- ")) != -1;
+  const bool started = RunChild(run, screen, waitKey, sjis::ToUtf8("--- Hit Any Key --- ")) != -1;
   SetCursorShape(0);
   DefineProgramKeys();
 
@@ -150,9 +126,10 @@ void Run(const CommandEntry& entry) {
   ShowBanner(true);
   // Said on tavro's own screen, once it is back: the child's screen is gone.
   if (!started) {
-    const Text name = sjis::FromUtf8(argv[0]);
-    ShowBriefly(argv[0] == Interpreter() ? "コマンドインタプリタ " + name + " (SHELL) を起動できません。"
-                                         : "プログラム " + name + " を起動できません。");
+    const Text name = sjis::FromUtf8(run.program);
+    ShowBriefly(bareShell ? "コマンドインタプリタ " + name + " (SHELL) を起動できません。"
+              : direct    ? "プログラム " + name + " を起動できません。"
+                          : "コマンドインタプリタ " + name + " を起動できません。");
   }
 }
 
@@ -160,7 +137,7 @@ void Run(const CommandEntry& entry) {
 
 std::vector<CommandEntry> ReadChildMenu(const std::string& settingsText, const Text& marker) {
   std::vector<CommandEntry> entries;
-  std::vector<Text> lines = Lines(settingsText);
+  std::vector<Text> lines = SettingsLines(settingsText);
   bool inside = false;
   for (size_t i = 0; i < lines.size() && entries.size() < 15; ++i) {
     if (lines[i] == marker) {
@@ -177,7 +154,7 @@ std::vector<CommandEntry> ReadChildMenu(const std::string& settingsText, const T
 }
 
 void CommandMenu() {
-  helpPage = 51;
+  helpPage = kHelp51CommandMenu;
   ClearRows(2, screenRows - 2);
   std::vector<CommandEntry> entries;
   std::string settings;

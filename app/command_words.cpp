@@ -1,7 +1,6 @@
 #include "app/command_words.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/host_process.h"
 
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "3.40"
@@ -16,8 +15,8 @@ const std::vector<BatchCommand>& BatchCommands() {
 
 bool JapaneseMessages() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return std::string(v).rfind("ja", 0) == 0;
+    std::string v;
+    if (HostVariable(name, v) && !v.empty()) return v.rfind("ja", 0) == 0;
   }
   return false;
 }
@@ -77,12 +76,12 @@ bool RunCommandWord(const std::vector<std::string>& arguments, int& status) {
   if (arguments.empty()) return false;
   const std::string& word = arguments[0];
   if (word == "--help") {
-    std::fputs(UsageText(JapaneseMessages()).c_str(), stdout);
+    WriteStandardOutput(UsageText(JapaneseMessages()));
     status = 0;
     return true;
   }
   if (word == "--version") {
-    std::fputs("tavro " TAVRO_VERSION "\n", stdout);
+    WriteStandardOutput("tavro " TAVRO_VERSION "\n");
     status = 0;
     return true;
   }

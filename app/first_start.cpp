@@ -41,9 +41,9 @@ void OfferSample() {
     std::string bytes;
     Text target = kStartFolder + name;
     if (ReadWholeFile(InstalledFile(name), bytes) != 0) {
-      ReportError(3, 'K', InstalledFile(name));
+      ReportError(kMsg3FileNotFound, 'K', InstalledFile(name));
     } else if (WriteFileSafely(target, bytes) != 0) {
-      ReportError(7, 'K', target);
+      ReportError(kMsg7WriteFailed, 'K', target);
     } else {
       written.push_back(target);
       continue;

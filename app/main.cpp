@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "ui/command_line.h"
 #include "ui/keys.h"
+#include "ui/printer_output.h"
 #include "ui/screen_life.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   ScreenInit();
   InstallExitHandlers();
   SetHelpViewer(ShowHelp);
+  SetPrinterDataFolder([]() -> const Text& { return Environment.dataDirectory; });
   ShowBanner(true);
   LoadEnvironment();
   OfferSample();

@@ -86,7 +86,7 @@ void PutRightOnOpening() {
 }
 
 void MainMenu(int& selection, int mode) {
-  helpPage = 1;
+  helpPage = kHelp1Contents;
   InformationWindow();
   SetAttr(colourSlot[0]);
   GotoXY(4, 3);

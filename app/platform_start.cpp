@@ -1,63 +1,64 @@
 #include "app/platform_start.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/heap_arena.h"
+#include "platform/host_files.h"
+#include "platform/host_process.h"
 #include "platform/keyboard.h"
 #include "platform/screen_dump.h"
 #include "platform/signals.h"
+#include "platform/sjis.h"
 
 namespace {
 
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
-  char buf[4096];
-  if (!getcwd(buf, sizeof buf)) return path;
-  return std::string(buf) + "/" + path;
+  const std::string cwd = HostWorkingDirectory();
+  if (cwd.empty()) return path;
+  return cwd + "/" + path;
 }
 
 }  // namespace
 
 void PlatformStart() {
-  char cwd[4096];
-  InitDrives(getcwd(cwd, sizeof cwd) ? cwd : "/");
+  if (!sjis::ConverterPresent()) {
+    WriteStandardError(
+        "tavro: the C library has no CP932 converter (iconv_open(\"UTF-32LE\", \"CP932\") fails), so no "
+        "Japanese text could be shown or typed. Install the C library's character set converters "
+        "(glibc: the gconv modules, CP932.so) and start tavro again.\n");
+    std::exit(2);
+  }
+  const std::string cwd = HostWorkingDirectory();
+  InitDrives(cwd.empty() ? "/" : cwd);
   HeapInit(0);
   InstallSignalHandlers();
 
-  const char* keys = std::getenv("TAVRO_KEYS");
+  std::string keys, script;
   bool headless = false;
-  if (keys && *keys) {
-    std::ifstream in(keys, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "tavro: cannot read the key script %s\n", keys);
+  if (HostVariable("TAVRO_KEYS", keys) && !keys.empty()) {
+    if (!ReadHostFile(keys, script)) {
+      WriteStandardError("tavro: cannot read the key script " + keys + "\n");
       std::exit(2);
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string error;
-    if (!UseKeyScript(ss.str(), &error)) {
-      std::fprintf(stderr, "tavro: key script %s: %s\n", keys, error.c_str());
+    if (!UseKeyScript(script, &error)) {
+      WriteStandardError("tavro: key script " + keys + ": " + error + "\n");
       std::exit(2);
     }
     headless = true;
   } else {
     UseTerminalKeys();
   }
-  if (const char* d = std::getenv("TAVRO_DISPLAY")) {
-    std::string v = d;
+  if (std::string v; HostVariable("TAVRO_DISPLAY", v)) {
     if (v == "none") headless = true;
     else if (v == "terminal") headless = false;
   }
   SetCurrentDisplay(headless ? MakeNullDisplay() : MakeTerminalDisplay());
   UseVirtualClock(headless);
-  if (const char* s = std::getenv("TAVRO_SCREEN")) SetScreenDumpPath(Absolute(s));
+  if (std::string s; HostVariable("TAVRO_SCREEN", s)) SetScreenDumpPath(Absolute(s));
 }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pointer_entry.h"
+
 namespace {
 
 // splitmix64: small, fast, and the same everywhere.
@@ -290,10 +292,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_file_set: the answer file would pass 2 GiB, beyond NAME.PTR's offsets\n");
     return 2;
   }
-  for (int64_t o : offsets) {
-    uint32_t v = static_cast<uint32_t>(o);
-    for (int k = 0; k < 4; ++k) ptr += static_cast<char>((v >> (8 * k)) & 0xFF);
-  }
+  for (int64_t o : offsets) AppendPointerEntry(ptr, static_cast<int32_t>(o));
 
   size_t width = 0;
   for (const Item& item : list) width = std::max(width, item.name.size());

@@ -9,6 +9,7 @@
 
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
@@ -47,12 +48,9 @@ std::string Number(const char* key, int64_t v) {
 
 std::vector<int32_t> Entries(const std::string& bytes) {
   std::vector<int32_t> v;
-  v.reserve(bytes.size() / 4);
-  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    uint32_t e = 0;
-    for (int k = 0; k < 4; ++k) e |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + k])) << (8 * k);
-    v.push_back(static_cast<int32_t>(e));
-  }
+  v.reserve(bytes.size() / kPointerEntryBytes);
+  for (size_t i = 0; i + kPointerEntryBytes <= bytes.size(); i += kPointerEntryBytes)
+    v.push_back(DecodePointerEntry(bytes.data() + i));
   return v;
 }
 

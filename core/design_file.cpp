@@ -39,7 +39,7 @@ void LoadDesign() {
   // A swap of this file set that stopped half way is finished first, so the design
   // read below belongs to the answer and pointer files beside it.
   if (path.size() > 3) {
-    if (FinishInterruptedSwap(path) != 0) ReportError(7, 'K', path);
+    if (FinishInterruptedSwap(path) != 0) ReportError(kMsg7WriteFailed, 'K', path);
   }
   if (!FileExists(path)) {
     DropTarget();
@@ -49,12 +49,12 @@ void LoadDesign() {
   int dosError = 0;
   DesignReadResult result = ReadDesignFile(path, image, dosError);
   if (result == kDesignMalformed) {
-    ReportError(8, 'K', path + " の書式が正しくありません。");
+    ReportError(kMsg8JobFailed, 'K', path + " の書式が正しくありません。");
     DropTarget();
     return;
   }
   if (result == kDesignUnreadable) {
-    ReportError(8, 'K', path + " を読み込めません。");
+    ReportError(kMsg8JobFailed, 'K', path + " を読み込めません。");
     DropTarget();
     return;
   }
@@ -69,7 +69,7 @@ void LoadDesign() {
   FileSet.answerPath = SiblingPath(path, ".ANS");
   FileSet.pointerPath = SiblingPath(path, ".PTR");
   if (!StoreItems(image)) {
-    ReportError(13, 'K', path + " は扱えません。");
+    ReportError(kMsg13NoMemory, 'K', path + " は扱えません。");
     DropTarget();
   }
 }
@@ -79,14 +79,14 @@ void SaveDesign(bool& success) {
   const Text& path = Environment.targetPath;
   int32_t needed = DesignSpaceEstimate(Definition);
   if (DriveFreeSpace(path) < needed) {
-    ReportError(4, 'R', Text(1, DriveOf(path)));
+    ReportError(kMsg4DriveTooFull, 'R', Text(1, DriveOf(path)));
     success = false;
     return;
   }
   // Written beside the old file and renamed over it: a failed write leaves the
   // old design whole.
   if (WriteFileSafely(path, DesignFileBytes(Definition)) != 0) {
-    ReportError(7, 'R', path);
+    ReportError(kMsg7WriteFailed, 'R', path);
     success = false;
   }
 }

@@ -104,7 +104,7 @@ bool SaveEnvironment() {
   EnsureHomeDirectory();
   Text path = EnvironmentFilePath();
   if (DriveFreeSpace(homeDir) < 256) {
-    ReportError(15, 'K', "");
+    ReportError(kMsg15NoRoomForDef, 'K', "");
     return false;
   }
   // A default work file outside the program's folder is not pinned in the file:
@@ -123,7 +123,7 @@ bool SaveEnvironment() {
   // Written beside and renamed over the old file, so a failure leaves the old
   // settings whole; and it is reported, or the target choice would be lost unseen.
   if (WriteFileSafely(path, out) != 0) {
-    ReportError(7, 'K', path);
+    ReportError(kMsg7WriteFailed, 'K', path);
     return false;
   }
   return true;
@@ -147,12 +147,12 @@ bool CheckTarget() {
   const Text& path = Environment.targetPath;
   if (path.size() <= 3) {
     bool twenty = InstallSettings.line0 < 21;
-    ReportError(1, twenty ? 'W' : 'R', "");
+    ReportError(kMsg1NoTarget, twenty ? 'W' : 'R', "");
     return false;
   }
   if (!CheckDriveWritable(path)) return false;
   if (!FileExists(path)) {
-    ReportError(3, 'W', path);
+    ReportError(kMsg3FileNotFound, 'W', path);
     return false;
   }
   ReadTitle();

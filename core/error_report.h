@@ -1,14 +1,15 @@
 // The one way failures reach the user: numbered messages shown through AskKey.
 #pragma once
+#include "ui/message_numbers.h"
 #include "ui/text_ops.h"
 
 // The composed text of a message ("" for a number outside the table).
-Text ErrorMessageText(int number, const Text& insert);
+Text ErrorMessageText(MessageNumber number, const Text& insert);
 // Shows the message in mode 'K' (wait for a key), 'W' (one second) or 'R' (leave
 // standing). A number outside the table shows nothing.
-void ReportError(int number, char mode, const Text& insert);
+void ReportError(MessageNumber number, char mode, const Text& insert);
 // The message with a second line under it: what became of the files.
-void ReportErrorNote(int number, char mode, const Text& insert, const Text& note);
+void ReportErrorNote(MessageNumber number, char mode, const Text& insert, const Text& note);
 // The note of a failed job that left the survey's files as they were.
 extern const char kFilesUnchanged[];
 // True when the drive of the path is ready and writable; otherwise reports it

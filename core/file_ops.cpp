@@ -107,7 +107,9 @@ void CopyFile(const Text& source, const Text& destination, bool& success) {
   success = false;
   lastCopyTally = {};
   Text from = FullPath(source), to = FullPath(destination);
-  if (from == to || DriveStatus(from) > 224 || !FileExists(from) || DriveStatus(to) >= 224) return;
+  if (from == to || DriveStatus(from) > kDrive224WriteProtected || !FileExists(from) ||
+      DriveStatus(to) >= kDrive224WriteProtected)
+    return;
 
   uint8_t attr = 0;
   if (DosGetAttr(from, &attr) != 0) return;

@@ -120,7 +120,7 @@ int FinishInterruptedSwap(const Text& setFile, SwapFinish* finish) {
   bool waiting = false;
   if (whole) {
     for (const SwapStep& s : steps) {
-      if (DriveStatus(s.fresh) >= 254 || DriveStatus(s.target) >= 254) {
+      if (DriveStatus(s.fresh) >= kDrive254NotReady || DriveStatus(s.target) >= kDrive254NotReady) {
         waiting = true;
         continue;
       }

@@ -120,7 +120,7 @@ InterruptedJobs PutRightInterruptedJobs(const Text& targetPath, const Text& temp
   int dosError = 0;
   if (!r.setDone || !set || design.empty() || ReadDesignFile(design, image, dosError) != kDesignRead)
     image.backupName.clear();
-  if (!image.backupName.empty() && DriveStatus(image.backupName) < 254) {
+  if (!image.backupName.empty() && DriveStatus(image.backupName) < kDrive254NotReady) {
     const Text bkf = FullPath(image.backupName) + ".BKF";
     if (LockAlone(bkf, busy)) {
       SwapFinish swap;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
@@ -24,10 +25,6 @@ struct AnswerBytes {
     size = DosFileSize(file);
     if (DosMapFile(file, map) != 0) map = DosFileMap();
     return 0;
-  }
-  ~AnswerBytes() {
-    DosUnmapFile(map);
-    if (file.fp) DosClose(file);
   }
   // The byte at pos, -1 when it cannot be read.
   int At(int64_t pos) {
@@ -82,9 +79,7 @@ PointerCheckResult CheckPointers(const Text& answerPath, const Text& pointerPath
   }
   const int32_t entries = static_cast<int32_t>(table.size() / 4);
   for (int32_t i = 0; i < entries; ++i) {
-    const unsigned char* e = reinterpret_cast<const unsigned char*>(table.data()) + static_cast<size_t>(i) * 4;
-    const int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
-                                                static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24);
+    const int32_t offset = DecodePointerEntry(table.data() + static_cast<size_t>(i) * kPointerEntryBytes);
     if (offset < 0 || offset >= ans.size) return fail(kPointerOutside, i + 1);
     if (offset > 0 && ans.At(offset - 1) != '\n') {
       if (ans.error) return fail(kPointersUnreadable, i + 1, ans.error);

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/pointer_entry.h"
 #include "core/separator_rule.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
@@ -174,12 +175,6 @@ void PatchAnswerWindow(int64_t offset, const std::string& bytes) {
   if (start < end)
     std::memcpy(gFiles.answerBytes.data() + (start - gFiles.answerStart), bytes.data() + (start - offset),
                 static_cast<size_t>(end - start));
-}
-
-int32_t DecodeEntry(const unsigned char* b) {
-  uint32_t v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-               static_cast<uint32_t>(b[3]) << 24;
-  return static_cast<int32_t>(v);
 }
 
 // False when a slot could not be emptied: with the heap spent even the store of
@@ -467,16 +462,18 @@ int OpenRecordFiles(const Text& pointerPath, const Text& answerPath) {
 
 void SetRecordSyncEachWrite(bool on) { gSyncEachWrite = on; }
 
-void CloseRecordFiles() {
-  if (!gFiles.open) return;
+int CloseRecordFiles() {
+  if (!gFiles.open) return 0;
   ForgetWindows();
+  int err = 0;
   if (!gSyncEachWrite) {
-    DosFlush(gFiles.pointer);
-    DosFlush(gFiles.answer);
+    err = DosFlush(gFiles.pointer);
+    if (int e = DosFlush(gFiles.answer); !err) err = e;
   }
-  DosClose(gFiles.pointer);
-  DosClose(gFiles.answer);
+  if (int e = DosClose(gFiles.pointer); !err) err = e;
+  if (int e = DosClose(gFiles.answer); !err) err = e;
   gFiles.open = false;
+  return err;
 }
 
 bool RecordFilesOpen() { return gFiles.open; }
@@ -505,7 +502,7 @@ int ReadPointerEntry(int32_t id, int32_t& offset) {
     gFiles.pointerCount = static_cast<int32_t>(got / 4);
     if (k >= gFiles.pointerFirst + gFiles.pointerCount) return kReadError;
   }
-  offset = DecodeEntry(&gFiles.pointerBytes[static_cast<size_t>(k - gFiles.pointerFirst) * 4]);
+  offset = DecodePointerEntry(&gFiles.pointerBytes[static_cast<size_t>(k - gFiles.pointerFirst) * 4]);
   return 0;
 }
 
@@ -666,9 +663,8 @@ int PutBackRecordFiles(int64_t answerSize, int32_t entries, int32_t id, int32_t 
 int WritePointerEntry(int32_t id, int32_t offset) {
   if (!gFiles.open) return 6;
   if (id < 1 || id > gFiles.entries + 1) return kReadError;
-  uint32_t v = static_cast<uint32_t>(offset);
-  unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  unsigned char b[kPointerEntryBytes];
+  EncodePointerEntry(offset, b);
   int err = DosSeek(gFiles.pointer, static_cast<int64_t>(id - 1) * 4);
   if (!err) err = DosWrite(gFiles.pointer, b, 4);
   if (!err) err = Flush(gFiles.pointer);

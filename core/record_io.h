@@ -20,10 +20,13 @@ constexpr char kGarbageMark[] = "\xBA\xDE\xD0\x24";   // ｺﾞﾐ$ over an aban
 // (a file whose read-only attribute refuses writing is opened for reading only:
 // readers work, writes fail). 0 or the DOS error code; on error nothing is open.
 int OpenRecordFiles(const Text& pointerPath, const Text& answerPath);
-void CloseRecordFiles();
+// Closes both (syncing them first when writes were not synced one by one): 0 or
+// the first DOS error. With every write synced as it was made (the default) the
+// close can lose nothing a write did not report already.
+int CloseRecordFiles();
 // Whether every write reaches the disk before the next one (fsync) or only the
 // operating system (the order still holds against a crash of the program). Bulk
-// jobs switch it off for their run; closing the files syncs them in either case.
+// jobs switch it off for their run and look at what CloseRecordFiles says.
 void SetRecordSyncEachWrite(bool on);
 bool RecordFilesOpen();
 int32_t PointerEntries();     // entries of the open NAME.PTR

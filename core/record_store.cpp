@@ -100,6 +100,8 @@ void OpenRecordStore(bool& success) {
   success = OpenRecordFiles(FileSet.pointerPath, FileSet.answerPath) == 0;
 }
 
+// Every write of the store was synced as it was made and reported its own failure:
+// the close has nothing left to lose.
 void CloseRecordStore() { CloseRecordFiles(); }
 
 void ForgetLoadedRecord() { gLoaded = LoadedLine{}; }
@@ -148,14 +150,14 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
     for (int i = 1; i <= n && ok; ++i) SetChainText(buffer[i], "", ok);
     if (ok) SetChainText(buffer[n + 1], RepeatChar(CushionOf(Definition.cushionLength), '*'), ok);
     if (!ok) {
-      ReportError(13, 'K', "データを読み込めません。");
+      ReportError(kMsg13NoMemory, 'K', "データを読み込めません。");
       success = false;
     }
   } else {
     bool opened;
     OpenRecordStore(opened);
     if (!opened) {
-      ReportError(9, 'K', "");
+      ReportError(kMsg9DataNotOpened, 'K', "");
       success = false;
     } else {
       int status;
@@ -166,9 +168,9 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
       int32_t offset = 0;
       if (status == 0 && (ReadPointerEntry(id, offset) != 0 || !WholeLine(offset, length))) status = 1;
       if (status == 0) Remember(id, false);
-      if (status == 1) ReportError(14, 'K', "");
-      else if (status == 2) ReportError(13, 'K', "データを読み込めません。");
-      else if (status != 0) ReportError(11, 'K', std::to_string(status));
+      if (status == 1) ReportError(kMsg14PointerFile, 'K', "");
+      else if (status == 2) ReportError(kMsg13NoMemory, 'K', "データを読み込めません。");
+      else if (status != 0) ReportError(kMsg11ReadError, 'K', std::to_string(status));
       if (status != 0) success = false;
     }
   }
@@ -188,7 +190,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   const int32_t entries = PointerEntries();
   if (id < 1 || id > entries + 1) return;
   if (!StillTheLoadedLine(id, entries)) {
-    ReportError(8, 'K', " データファイルが他で変更されたため、保存しません。");
+    ReportError(kMsg8JobFailed, 'K', " データファイルが他で変更されたため、保存しません。");
     return;
   }
   if (freeSpaceCache == 0) freeSpaceCache = DriveFreeSpace(FileSet.answerPath);
@@ -208,14 +210,14 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
     int64_t pad = length - total - 1;
     SetChainText(buffer[n + 1], RepeatChar(static_cast<int>(std::min<int64_t>(pad, 255)), '*'), ok);
     if (!ok) {
-      ReportError(13, 'W', "");
+      ReportError(kMsg13NoMemory, 'W', "");
       return;
     }
     std::string line = items;
     line.append(static_cast<size_t>(pad), '*');
     line += "\r\n";
     if (WriteAnswerBytes(inPlaceOffset, line) != 0) {
-      ReportError(7, 'K', FileSet.answerPath);
+      ReportError(kMsg7WriteFailed, 'K', FileSet.answerPath);
       return;
     }
     if (gLoaded.id == id) Remember(id, false);
@@ -226,12 +228,12 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   const int cushion = CushionOf(Definition.cushionLength);
   total += cushion + 2;
   if (total > freeSpaceCache) {
-    ReportError(16, 'K', DriveLetter(FileSet.answerPath));
+    ReportError(kMsg16NoRoomForData, 'K', DriveLetter(FileSet.answerPath));
     return;
   }
   SetChainText(buffer[n + 1], RepeatChar(cushion, '*'), ok);
   if (!ok) {
-    ReportError(13, 'W', "");
+    ReportError(kMsg13NoMemory, 'W', "");
     return;
   }
   freeSpaceCache -= total;
@@ -240,7 +242,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   int32_t oldOffset = 0;
   if (existing) {
     if (int err = ReadPointerEntry(id, oldOffset)) {
-      ReportError(11, 'K', std::to_string(err));
+      ReportError(kMsg11ReadError, 'K', std::to_string(err));
       return;
     }
   }
@@ -254,16 +256,16 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   // is left for a pointer rebuild to take for a record.
   const int64_t oldSize = AnswerFileSize();
   if (int err = JournalAppendJob(FileSet.answerPath, oldSize, mark ? oldOffset : -1)) {
-    if (err == 101) ReportError(16, 'K', DriveLetter(FileSet.answerPath));
-    else ReportError(7, 'K', FileSet.answerPath);
+    if (err == 101) ReportError(kMsg16NoRoomForData, 'K', DriveLetter(FileSet.answerPath));
+    else ReportError(kMsg7WriteFailed, 'K', FileSet.answerPath);
     return;
   }
   auto putBack = [&](const Text& failed) {
     freeSpaceCache += total;
     bool back = PutBackRecordFiles(oldSize, entries, id, oldOffset) == 0;
     SettleAppendJob(FileSet.answerPath, back);
-    if (back) ReportErrorNote(7, 'K', failed, kFilesUnchanged);
-    else ReportError(7, 'K', failed);
+    if (back) ReportErrorNote(kMsg7WriteFailed, 'K', failed, kFilesUnchanged);
+    else ReportError(kMsg7WriteFailed, 'K', failed);
   };
   std::string line = items;
   line.append(static_cast<size_t>(cushion), '*');
@@ -289,22 +291,22 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
 void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
   // A data folder that turned read-only since the target was checked is told as
   // the write-protected disk it is, not as a file that cannot be opened.
-  if (DriveStatus(FileSet.answerPath) == 224) {
-    ReportError(23, 'K', DriveLetter(FileSet.answerPath));
+  if (DriveStatus(FileSet.answerPath) == kDrive224WriteProtected) {
+    ReportError(kMsg23WriteProtected, 'K', DriveLetter(FileSet.answerPath));
     success = false;
     return;
   }
   // A record that moves or is added appends to NAME.ANS: no other process may
   // append at the same time, and what a dead job left is put right first.
   if (BeginAppendJob(FileSet.answerPath) != 0) {
-    ReportError(7, 'K', FileSet.answerPath);
+    ReportError(kMsg7WriteFailed, 'K', FileSet.answerPath);
     success = false;
     return;
   }
   OpenRecordStore(success);
   if (!success) {
     EndAppendJob(FileSet.answerPath);
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return;
   }
   WriteRecord(buffer, id, length, success);
@@ -313,7 +315,7 @@ void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) 
 }
 
 void ReportReadStatus(int status) {
-  if (status == kReadNotLineStart) ReportError(14, 'K', "");
-  else if (status == kReadNoMemory) ReportError(13, 'K', "データが読み込めません。");
-  else ReportError(11, 'K', std::to_string(status));
+  if (status == kReadNotLineStart) ReportError(kMsg14PointerFile, 'K', "");
+  else if (status == kReadNoMemory) ReportError(kMsg13NoMemory, 'K', "データが読み込めません。");
+  else ReportError(kMsg11ReadError, 'K', std::to_string(status));
 }

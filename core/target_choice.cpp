@@ -18,7 +18,7 @@
 #include "ui/menus.h"
 #include "ui/panels.h"
 #include "ui/program_paths.h"
-#include "ui/result_options.h"
+#include "core/result_options.h"
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
@@ -30,7 +30,7 @@ enum SettingsItem {
   kDataDirectory = 2, kSeparator = 4, kCushion = 6, kTempFile = 8, kBackground = 10, kDecide = 12, kResultPage = 14
 };
 
-bool NotReady(int status) { return status == 254 || status == 255; }
+bool NotReady(int status) { return status == kDrive254NotReady || status == kDrive255NotMapped; }
 
 Text SeparatorShown(uint8_t c) {
   bool plain = (c >= 0x20 && c <= 0x5F) || (c >= 0x61 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF);
@@ -75,7 +75,7 @@ void ReadOneKey(int x, int y, int& code, uint8_t& ch) {
 }
 
 void EditDataDirectory() {
-  helpPage = 34;
+  helpPage = kHelp34DataDirectory;
   ShowKeyGuide(7, 1);
   OpenSettingsEditWindow();
   PutText(12, 11, "データディレクトリ = ");
@@ -90,21 +90,21 @@ void EditDataDirectory() {
       if (letter == 'A') {
         char drive = 0;
         bool ok = false;
-        SelectDrive(drive, 45, 11, ok);
+        SelectDrive(drive, 45, 11, ReportError, ok);
         if (ok) text = Text(1, drive) + ":\\";
       } else if (letter == 'B') {
-        SelectDirectory(text, 45, 8);
+        SelectDirectory(text, 45, 8, ReportError);
       }
       continue;
     }
     if (NotReady(DriveStatus(text))) {
-      ReportError(2, 'W', Text(1, DriveOf(text)));
+      ReportError(kMsg2DriveNotReady, 'W', Text(1, DriveOf(text)));
       continue;
     }
     Text path = FullPath(text);
     if (LastChar(path) != '\\') path += "\\";
     if (path.size() > 80) {
-      ReportError(22, 'W', "");
+      ReportError(kMsg22BadDirectory, 'W', "");
       continue;
     }
     if (!DirExists(path)) EnsureDirectory(path);
@@ -118,7 +118,7 @@ void EditDataDirectory() {
 }
 
 void EditSeparator() {
-  helpPage = 35;
+  helpPage = kHelp35Separator;
   OpenSettingsEditWindow();
   PutText(12, 11, "項目間分離記号 = ");
   for (;;) {
@@ -150,7 +150,7 @@ void EditSeparator() {
 }
 
 void EditCushion() {
-  helpPage = 36;
+  helpPage = kHelp36Cushion;
   OpenSettingsEditWindow();
   PutText(12, 11, "クッション項目長さ = ");
   Text text = std::to_string(Definition.cushionLength);
@@ -171,7 +171,7 @@ void EditCushion() {
 }
 
 void EditTempFile() {
-  helpPage = 37;
+  helpPage = kHelp37WorkFile;
   OpenSettingsEditWindow();
   PutText(12, 11, "一時ファイル = ");
   Text text = Environment.tempPath;
@@ -181,14 +181,14 @@ void EditTempFile() {
     if (keys.substr(0, 2) == kEscKeyText) break;
     Text path = FullPath(text);
     if (NotReady(DriveStatus(path))) {
-      ReportError(2, 'W', Text(1, DriveOf(path)));
+      ReportError(kMsg2DriveNotReady, 'W', Text(1, DriveOf(path)));
       continue;
     }
     // A directory, a file in a directory that is not there, or a path the settings
     // file cannot hold is no work file.
     if (Trim(text, false).empty() || LastChar(path) == '\\' || DirExists(path) || path.size() > 80 ||
         !DirExists(DirectoryPart(path))) {
-      ReportError(22, 'W', "");
+      ReportError(kMsg22BadDirectory, 'W', "");
       continue;
     }
     Environment.tempPath = path;
@@ -198,7 +198,7 @@ void EditTempFile() {
 }
 
 void EditBackground() {
-  helpPage = 38;
+  helpPage = kHelp38EntryBackground;
   OpenSettingsEditWindow();
   PutText(12, 11, "データ入力背景( 0:OFF 1:ON ) = ");
   int code;
@@ -222,10 +222,10 @@ void SaveSettings() {
 
 void ChooseTarget() {
   ClearRows(2, screenRows - 2);
-  helpPage = 30;
+  helpPage = kHelp30FileList;
   Text chosen;
   // Below the title row, one entry a row, so each design shows its title.
-  SelectFile(4, 1, "*.DSN", chosen);
+  SelectFile(4, 1, "*.DSN", Environment.dataDirectory, ReportError, chosen);
   if (chosen.empty()) return;
   Environment.targetPath = chosen;
   ReadTitle();
@@ -241,7 +241,7 @@ void EnvironmentSettings() {
   int top = 1, cur = kDataDirectory;
   for (;;) {
     MenuItems items = SettingsList();
-    helpPage = 33;
+    helpPage = kHelp33Environment;
     Text options;
     MenuSelect(6, 4, 70, 14, items, 1, " 環 境 設 定 ", "", top, cur, exitKeys, options);
     Text key = options.substr(0, 2);

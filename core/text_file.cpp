@@ -3,21 +3,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 
-int ReadWholeFile(const Text& dosPath, std::string& bytes) {
-  bytes.clear();
-  DosFile f;
-  int err = DosOpen(dosPath, kDosRead, f);
-  if (err) return err;
-  int64_t size = DosFileSize(f);
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    size_t got = 0;
-    err = DosRead(f, bytes.data(), bytes.size(), &got);
-    bytes.resize(got);
-  }
-  int closeErr = DosClose(f);
-  return err ? err : closeErr;
-}
+int ReadWholeFile(const Text& dosPath, std::string& bytes) { return DosReadWholeFile(dosPath, bytes); }
 
 std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
   std::vector<std::string> lines;

@@ -124,7 +124,7 @@ void ChangeDesign() {
   // before the user edits anything.
   if (!CheckSetPointers()) return;
   if (!PrepareItems()) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     LoadDesign();
     return;
   }
@@ -133,7 +133,7 @@ void ChangeDesign() {
   int top = 1, cur = kTitleLine;
   const Text exitKeys = kFunctionKeyText + '\xFF' + kShiftEnterKeyText + kMenuNoSave;
   for (;;) {
-    helpPage = 20;
+    helpPage = kHelp20DesignChange;
     Text options;
     MenuSelect(50, 4, 25, 13, ChangeMenu(), 1, " 設計変更 ", "", top, cur, exitKeys, options);
     const Text key = options.substr(0, 2);
@@ -157,7 +157,7 @@ void ChangeDesign() {
         if (leave) {
           cur = 0;
         } else {
-          ReportError(8, 'K', conversionFailureNote);
+          ReportError(kMsg8JobFailed, 'K', conversionFailureNote);
         }
         break;
       }

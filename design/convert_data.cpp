@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/pointer_entry.h"
 #include "core/record_store.h"
 #include "core/text_file.h"
 #include "core/value_labels.h"
@@ -64,11 +65,11 @@ bool EnoughSpace(const Text& design) {
   const int64_t work = data + 3 * ClusterSize(Environment.tempPath);
   const int64_t beside = data + 3 * ClusterSize(design);
   if (DriveFreeSpace(Environment.tempPath) < (workDrive == setDrive ? work + beside : work)) {
-    ReportError(4, 'K', Text(1, workDrive));
+    ReportError(kMsg4DriveTooFull, 'K', Text(1, workDrive));
     return false;
   }
   if (workDrive != setDrive && DriveFreeSpace(design) < beside) {
-    ReportError(4, 'K', Text(1, setDrive));
+    ReportError(kMsg4DriveTooFull, 'K', Text(1, setDrive));
     return false;
   }
   return true;
@@ -113,8 +114,7 @@ struct ConvertedWriter {
       error = 101;
       return;
     }
-    uint32_t v = static_cast<uint32_t>(offset);
-    for (int i = 0; i < 4; ++i) pointerBytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    AppendPointerEntry(pointerBytes, static_cast<int32_t>(offset));
     if (pointerBytes.size() >= 65536) WritePointers();
     if (!error) error = DosWrite(answer, line.data(), line.size());
     offset += static_cast<int64_t>(line.size());
@@ -272,7 +272,7 @@ void ConvertData(bool& leave) {
       // The set on the disk is what the journal will make of it when it is next
       // opened; the menu must not convert it again on the strength of the old
       // layout, so the design change ends here.
-      ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
+      ReportError(kMsg8JobFailed, 'K', " ファイルの入れ替えは次に開く時に完了します。");
       return finish(true);
   }
   PutText(kTextColumn, kEndRow, "終了しました。");

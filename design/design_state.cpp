@@ -32,7 +32,7 @@ void ResetDesign() {
   for (int i = 1; i <= kMaxItems; ++i)
     if (!Definition.itemRules[i].head) needed += ChainCost(DefaultRuleLine(false));
   if (HeapFreeBytes() < needed) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   bool ok = true;
@@ -41,7 +41,7 @@ void ResetDesign() {
     if (ok) SetChainText(Definition.itemRules[i], DefaultRuleLine(i == 1), ok);
     SourceItemMap[i] = static_cast<uint16_t>(i);
   }
-  if (!ok) ReportError(13, 'K', "");
+  if (!ok) ReportError(kMsg13NoMemory, 'K', "");
   SourceItemMap[0] = 0;
   designBaseName.clear();
   ForgetDesignLabels();

@@ -50,7 +50,7 @@ BaseNameCheck CheckBaseName(const Text& typed, Text& name) {
 }
 
 void EditTitle() {
-  helpPage = 21;
+  helpPage = kHelp21Title;
   OpenDesignWindow(5, 16, 65, 21, "");
   PutText(7, 17, "データのタイトルを入力してください( 38 文字以内 )");
   PutText(7, 19, "タイトル = ");
@@ -61,7 +61,7 @@ void EditTitle() {
 }
 
 void EditBaseName() {
-  helpPage = 22;
+  helpPage = kHelp22FileName;
   OpenDesignWindow(5, 16, 52, 21, "");
   PutText(7, 17, "ファイル名を入力してください ( 8 文字以内 )");
   PutText(7, 19, "ファイル = ");
@@ -83,7 +83,7 @@ void EditBaseName() {
 }
 
 void ChooseEntryRows() {
-  helpPage = 28;
+  helpPage = kHelp28LineMode;
   const Text none(1, '\0');
   const MenuItems items = {none, none, "A) 20 行", "B) 25 行", none, none};
   int top = 1, cur = Definition.entryRows == 20 ? 3 : 4;

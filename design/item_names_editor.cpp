@@ -46,7 +46,7 @@ bool StoreName(ItemListCopy& copy, int item, const Text& name) {
 }  // namespace
 
 void EditItemNames() {
-  helpPage = 23;
+  helpPage = kHelp23ItemNames;
   ShowKeyGuide(2, 1);
   static ItemListCopy copy;  // 9 KB: kept off the stack
   copy = ItemListCopy();
@@ -54,7 +54,7 @@ void EditItemNames() {
   bool copied = CopyItemList(copy);
   EndWorking(0);
   if (!copied) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     ShowKeyGuide(0, 1);
     return;
   }
@@ -82,7 +82,7 @@ void EditItemNames() {
     const char letter = keys.size() > 2 ? keys[2] : 0;
     if (key == kEscKeyText) break;
     if (!StoreName(copy, cur, typed)) {
-      ReportError(13, 'K', "");
+      ReportError(kMsg13NoMemory, 'K', "");
       break;
     }
     if (key == KeyText(kKeyUp) || key == KeyText(5)) {
@@ -102,7 +102,7 @@ void EditItemNames() {
       bool inserted = InsertListItem(copy, cur);
       EndWorking(0);
       if (!inserted) {
-        ReportError(13, 'K', "");
+        ReportError(kMsg13NoMemory, 'K', "");
         break;
       }
       DrawList(copy, top);

@@ -57,7 +57,7 @@ MenuItems NewDesignMenu() {
 // layout is taken; the backup and exchange names belong to its own file set.
 void StartFromExistingDesign() {
   Text chosen;
-  SelectFile(10, 1, "*.DSN", chosen);
+  SelectFile(10, 1, "*.DSN", Environment.dataDirectory, ReportError, chosen);
   if (chosen.empty()) return;
   const Text target = Environment.targetPath;
   const uint8_t separator = Definition.separator;
@@ -125,11 +125,11 @@ void SaveNewDesign(bool& saved) {
       if (letter == 'A') {
         char drive = 0;
         bool ok = false;
-        SelectDrive(drive, 54, 14, ok);
+        SelectDrive(drive, 54, 14, ReportError, ok);
         if (ok) text = Text(1, drive) + ":\\" + p.name + p.extension;
       } else if (letter == 'B') {
         Text dir = p.directory;
-        SelectDirectory(dir, 45, 8);
+        SelectDirectory(dir, 45, 8, ReportError);
         if (dir != p.directory) text = dir + p.name + p.extension;
       }
       continue;
@@ -142,7 +142,7 @@ void SaveNewDesign(bool& saved) {
     // The file set is NAME.DSN, NAME.ANS and NAME.PTR: a design under another
     // extension could be one of its own data files.
     if (!p.extension.empty() && p.extension != ".DSN") {
-      ReportError(21, 'W', "");
+      ReportError(kMsg21NoExtension, 'W', "");
       continue;
     }
     const Text path = p.directory + p.name + ".DSN";
@@ -150,16 +150,16 @@ void SaveNewDesign(bool& saved) {
     // A longer path cannot be stored in the environment file whole; cut, it
     // would name another file.
     if (path.size() > 80) {
-      ReportError(22, 'W', "");
+      ReportError(kMsg22BadDirectory, 'W', "");
       continue;
     }
     int status = DriveStatus(p.directory);
-    if (status == 254 || status == 255) {
-      ReportError(2, 'W', Text(1, DriveOf(path)));
+    if (status == kDrive254NotReady || status == kDrive255NotMapped) {
+      ReportError(kMsg2DriveNotReady, 'W', Text(1, DriveOf(path)));
       continue;
     }
-    if (status == 224) {
-      ReportError(23, 'W', Text(1, DriveOf(path)));
+    if (status == kDrive224WriteProtected) {
+      ReportError(kMsg23WriteProtected, 'W', Text(1, DriveOf(path)));
       continue;
     }
     if (!DirExists(p.directory)) {
@@ -167,14 +167,14 @@ void SaveNewDesign(bool& saved) {
       if (!DirExists(p.directory)) continue;
     }
     if (FileExists(path)) {
-      ReportError(6, 'W', "");
+      ReportError(kMsg6NameExists, 'W', "");
       continue;
     }
     // Answers without their design (a NAME.DSN lost or moved away) are still a
     // survey's records: the new design's empty files would wipe them.
     const Text answer = ReplaceExtension(path, ".ANS"), pointer = ReplaceExtension(path, ".PTR");
     if ((FileExists(answer) && FileSizeOf(answer) > 0) || (FileExists(pointer) && FileSizeOf(pointer) > 0)) {
-      ReportError(6, 'W', "");
+      ReportError(kMsg6NameExists, 'W', "");
       continue;
     }
     const Text previous = Environment.targetPath;
@@ -191,7 +191,7 @@ void SaveNewDesign(bool& saved) {
     if (!failed.empty()) {
       // A design without its data files would not be what the user decided on:
       // the new design goes again and the old target stays.
-      ReportError(7, 'K', failed);
+      ReportError(kMsg7WriteFailed, 'K', failed);
       DosDeleteFile(path);
       Environment.targetPath = previous;
       continue;
@@ -200,7 +200,7 @@ void SaveNewDesign(bool& saved) {
     FileSet.pointerPath = pointer;
     // The labels beside it; a NAME.LBL left there by an earlier set goes.
     const Text labels = LabelsPathOf(path);
-    if (WriteValueLabels(labels, designLabels) != 0) ReportError(7, 'K', labels);
+    if (WriteValueLabels(labels, designLabels) != 0) ReportError(kMsg7WriteFailed, 'K', labels);
     SaveEnvironment();
     saved = true;
     break;
@@ -227,7 +227,7 @@ void NewDesign() {
   int top = 1, cur = kTitleLine;
   const Text exitKeys = kFunctionKeyText + '\xFF' + kShiftEnterKeyText + kMenuNoSave;
   for (;;) {
-    helpPage = 19;
+    helpPage = kHelp19NewDesign;
     ShowKeyGuide(Definition.itemCount == 0 ? 15 : 0, 1);
     Text options;
     MenuSelect(5, 3, 56, 13, NewDesignMenu(), 1, "[ 新 規 設 計 ]", "", top, cur, exitKeys, options);

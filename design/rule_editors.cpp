@@ -27,12 +27,12 @@ struct EditorLayout {
 
 EditorLayout LayoutOf(RuleKind kind) {
   switch (kind) {
-    case kInputType: return {24, 3, 12, 10, 75, 23, " 入力文字種自動切り替え指定 ", 10, 14};
-    case kAllowed: return {25, 4, 2, 10, 79, 23, " 入力許可文字 ( 指定なし=自由 ) ", 10, 14};
-    case kSound: return {26, 5, 12, 10, 74, 23, " 警 告 音 設 定 ", 10, 14};
+    case kInputType: return {kHelp24InputTypes, 3, 12, 10, 75, 23, " 入力文字種自動切り替え指定 ", 10, 14};
+    case kAllowed: return {kHelp25AllowedCharacters, 4, 2, 10, 79, 23, " 入力許可文字 ( 指定なし=自由 ) ", 10, 14};
+    case kSound: return {kHelp26Sounds, 5, 12, 10, 74, 23, " 警 告 音 設 定 ", 10, 14};
     case kJump: break;
   }
-  return {27, 6, 12, 10, 75, 23, " 条件ジャンプ指定 ", 13, 11};
+  return {kHelp27Jumps, 6, 12, 10, 75, 23, " 条件ジャンプ指定 ", 13, 11};
 }
 
 Text InputTypeShown(char type) {
@@ -196,7 +196,7 @@ void RunRuleEditor(RuleKind kind) {
   bool ok = true;
   for (int i = 1; i <= n && ok; ++i) SetChainText(e.lines[i], GetChainText(Definition.itemRules[i]), ok);
   EndWorking(0);
-  if (!ok) ReportError(13, 'K', "");
+  if (!ok) ReportError(kMsg13NoMemory, 'K', "");
 
   if (ok) {
     if (kind == kAllowed) ProgramAllowedKeys(true);
@@ -207,7 +207,7 @@ void RunRuleEditor(RuleKind kind) {
       EditorStep step = kind == kAllowed || kind == kJump ? TextFieldStep(e) : SingleKeyStep(e);
       if (step == kQuit) break;
       if (step == kOutOfMemory) {
-        ReportError(13, 'K', "");
+        ReportError(kMsg13NoMemory, 'K', "");
         break;
       }
       if (step == kCommit) {

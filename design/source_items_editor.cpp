@@ -69,7 +69,7 @@ void EditSourceItems() {
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(Environment.targetPath, old, dosError);
   if (read != kDesignRead) {
-    ReportError(8, 'K', Environment.targetPath + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    ReportError(kMsg8JobFailed, 'K', Environment.targetPath + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return;
   }
   bool ok = true;
@@ -77,7 +77,7 @@ void EditSourceItems() {
   if (!ok) {
     FreeChains(e.oldNames);
     ForgetChains(e.oldNames);
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   e.oldCount = old.itemCount;

@@ -45,7 +45,7 @@ Text FieldExitKeys() {
 void TrialInput() {
   const int n = Definition.itemCount;
   if (n == 0) return;
-  helpPage = 29;
+  helpPage = kHelp29TrialInput;
   ForgetChains(RecordBuffer);
   OpenDesignWindow(kLeft, kTop, kRight, kBottom, " 試行入力 : データを入れてみてください ");
   const Text exits = FieldExitKeys();
@@ -75,7 +75,7 @@ void TrialInput() {
     bool ok = true;
     SetChainText(RecordBuffer[cur], typed, ok);
     if (!ok) {
-      ReportError(13, 'K', "");
+      ReportError(kMsg13NoMemory, 'K', "");
       break;
     }
     if (!allowed) {

@@ -152,7 +152,7 @@ void BringCurrentIntoView(EntryVisit& v) {
 
 // Leaving after a memory shortage: the record is not saved.
 void AbandonEntry() {
-  ReportError(13, 'K', "");
+  ReportError(kMsg13NoMemory, 'K', "");
   FreeChains(RecordBuffer);
   if (BackgroundOn()) PopPanel();
   ShowKeyGuide(0, 1);
@@ -258,7 +258,7 @@ void DataEntry() {
   ForgetChains(RecordBuffer);
   EntryVisit v;
   for (;;) {
-    helpPage = 7;
+    helpPage = kHelp7DataEntry;
     v.state = kEditing;
     if (v.reload) {
       bool ok = false;

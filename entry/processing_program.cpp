@@ -1,7 +1,5 @@
 #include "entry/processing_program.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "core/definition.h"
@@ -24,7 +22,7 @@ namespace {
 // An executable file of that DOS name (resolved case-insensitively); its host path.
 bool Executable(const Text& dosPath, std::string& host) {
   if (!FileExists(dosPath) || !DosToHost(dosPath, host)) return false;
-  return access(host.c_str(), X_OK) == 0;
+  return IsExecutableFile(host);
 }
 
 }  // namespace
@@ -73,7 +71,7 @@ void RunProcessingProgram(bool& dirty) {
   if (!err) err = DosWrite(f, handOver.data(), handOver.size());
   int closeErr = DosClose(f);
   if (err || closeErr) {
-    ReportError(19, 'W', " ??? ");
+    ReportError(kMsg19WorkFileNotMade, 'W', " ??? ");
     return;
   }
   std::string hostWork;
@@ -88,7 +86,7 @@ void RunProcessingProgram(bool& dirty) {
   // command line to be parsed.
   ChildScreen screen;
   screen.clear = false;
-  RunChild({hostProgram, hostWork}, screen, false, "");
+  RunChild(ProgramWithArguments({hostProgram, hostWork}), screen, false, "");
 
   // The answers come back from the hand-over file; missing lines are empty. A
   // separator or a line end inside an answer would split the record's line, so
@@ -130,6 +128,6 @@ void RunProcessingProgram(bool& dirty) {
   PopPanel();
   RestoreRect();
   RepaintPanels();
-  if (!stored) ReportError(13, 'W', "");
+  if (!stored) ReportError(kMsg13NoMemory, 'W', "");
   dirty = true;
 }

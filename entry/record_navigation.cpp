@@ -10,6 +10,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "core/text_file.h"
@@ -43,9 +44,9 @@ int Fail(DosFile& f, int err) {
   return err;
 }
 
-// Copies `count` entries from one file's current position to the other's.
+// Copies `count` entries from one file's current position to the other's, as bytes.
 int CopyEntries(DosFile& from, DosFile& to, int64_t count) {
-  std::vector<int32_t> block(kBlockEntries);
+  std::vector<unsigned char> block(kBlockEntries * kPointerEntryBytes);
   while (count > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(count, kBlockEntries));
     size_t got = 0;
@@ -69,8 +70,9 @@ int BuildPointerTable(int32_t before, int32_t zeros, int32_t skip, Text& failedP
   int64_t head = skip >= 0 ? skip : before;
   int err = CopyEntries(ptr, temp, head);
   if (!err && zeros > 0) {
-    std::vector<int32_t> none(static_cast<size_t>(zeros), 0);
-    err = DosWrite(temp, none.data(), none.size() * 4);
+    // Places for the new records' entries, written once their lines are appended.
+    std::vector<unsigned char> none(static_cast<size_t>(zeros) * kPointerEntryBytes, 0);
+    err = DosWrite(temp, none.data(), none.size());
   }
   if (!err && skip >= 0) err = DosSeek(ptr, (static_cast<int64_t>(skip) + 1) * 4);
   if (!err) err = CopyEntries(ptr, temp, entries - head - (skip >= 0 ? 1 : 0));
@@ -125,19 +127,22 @@ int AppendEmptyRecords(int32_t first, int32_t count, int64_t& oldSize, bool& unc
     }
   }
   const Text line = EmptyRecordLine();
-  std::vector<int32_t> offsets;
+  std::string entries;
   if (!err) err = DosSeek(ans, end);
   for (int32_t k = 0; k < count && !err; ++k) {
     if (end > INT32_MAX) {
       err = 101;
       break;
     }
-    offsets.push_back(static_cast<int32_t>(end));
+    AppendPointerEntry(entries, static_cast<int32_t>(end));
     err = DosWrite(ans, line.data(), line.size());
     end += static_cast<int64_t>(line.size());
   }
   if (!err) err = DosFlush(ans);
-  DosClose(ans);
+  // A file that failed its close is not trusted with the lines either: cut back
+  // as after a failed write.
+  const int ansClosed = DosClose(ans);
+  if (!err) err = ansClosed;
   if (err) {
     unchanged = CutFileBack(FileSet.answerPath, oldSize) == 0;
     return err;
@@ -146,7 +151,7 @@ int AppendEmptyRecords(int32_t first, int32_t count, int64_t& oldSize, bool& unc
   failedPath = Environment.tempPath;
   if ((err = DosOpen(Environment.tempPath, kDosReadWrite, temp))) return err;
   err = DosSeek(temp, static_cast<int64_t>(first) * 4);
-  if (!err) err = DosWrite(temp, offsets.data(), offsets.size() * 4);
+  if (!err) err = DosWrite(temp, entries.data(), entries.size());
   int closeErr = DosClose(temp);
   return err ? err : closeErr;
 }
@@ -172,17 +177,19 @@ bool MarkDeletedLine(int32_t offset) {
 
 // Message 7 naming the file that failed, and whether the set is as before.
 void ReportFailure(const Text& failed, bool unchanged) {
-  if (unchanged) ReportErrorNote(7, 'K', failed, kFilesUnchanged);
-  else ReportError(7, 'K', failed);
+  if (unchanged) ReportErrorNote(kMsg7WriteFailed, 'K', failed, kFilesUnchanged);
+  else ReportError(kMsg7WriteFailed, 'K', failed);
 }
 
 int ReadPointer(int32_t recordId, int32_t& offset) {
   DosFile ptr;
   if (int err = DosOpen(FileSet.pointerPath, kDosRead, ptr)) return err;
   size_t got = 0;
+  unsigned char entry[kPointerEntryBytes];
   int err = DosSeek(ptr, static_cast<int64_t>(recordId - 1) * 4);
-  if (!err) err = DosRead(ptr, &offset, 4, &got);
-  if (!err && got != 4) err = 100;
+  if (!err) err = DosRead(ptr, entry, sizeof entry, &got);
+  if (!err && got != sizeof entry) err = 100;
+  if (!err) offset = DecodePointerEntry(entry);
   DosClose(ptr);
   return err;
 }
@@ -239,7 +246,7 @@ int DeletePointerEntry(int32_t recordId, Text& failedPath, bool* unchanged) {
 }
 
 void AskRecordId(int32_t& recordId) {
-  helpPage = 8;
+  helpPage = kHelp8ChooseId;
   OpenDialog(20, 10, 50, 12, " ＩＤ指定 ");
   SetAttr(colourSlot[2]);
   GotoXY(21, 11);
@@ -252,7 +259,7 @@ void AskRecordId(int32_t& recordId) {
 }
 
 void InsertRecords(int32_t recordId) {
-  helpPage = 9;
+  helpPage = kHelp9InsertId;
   if (recordId < 1 || recordId > recordCount) return;
   if (!CheckWorkDrive()) return;
   OpenDialog(30, 10, 56, 12, " ＩＤ挿入 ");
@@ -268,7 +275,7 @@ void InsertRecords(int32_t recordId) {
 }
 
 void DeleteRecord(int32_t recordId) {
-  helpPage = 10;
+  helpPage = kHelp10DeleteId;
   if (recordId < 1 || recordId > recordCount) return;
   if (!CheckWorkDrive()) return;
   OpenDialog(30, 10, 72, 12, " ＩＤ削除 ");

@@ -9,6 +9,7 @@
 #endif
 
 #include "core/definition.h"
+#include "core/pointer_entry.h"
 #include "core/record_store.h"
 #include "core/separator_rule.h"
 #include "platform/dos_files.h"
@@ -29,16 +30,6 @@ constexpr size_t kWindowBytes = 256 << 10;  // longer than any record line (512 
 constexpr int kWindowCount = 4;
 constexpr size_t kPointerBlock = 16384;     // entries of NAME.PTR read at once
 
-bool IsLeadClass(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// True when byte p (0-based) is the trail byte of the character before it: an odd
-// run of lead-class bytes stands right before it.
-bool IsTrailByte(std::string_view s, size_t p) {
-  size_t run = 0;
-  while (run < p && IsLeadClass(static_cast<unsigned char>(s[p - 1 - run]))) ++run;
-  return run % 2 == 1;
-}
-
 // A text found inside the answer, not starting on the second byte of a character.
 bool Contains(std::string_view answer, std::string_view text) {
   if (text.empty()) return true;
@@ -46,7 +37,7 @@ bool Contains(std::string_view answer, std::string_view text) {
     const void* hit = memmem(answer.data() + from, answer.size() - from, text.data(), text.size());
     if (!hit) return false;
     size_t p = static_cast<const char*>(hit) - answer.data();
-    if (!IsTrailByte(answer, p)) return true;
+    if (!sjis::IsSecondByte(answer.data(), 0, p)) return true;
     from = p + 1;
   }
   return false;
@@ -239,17 +230,17 @@ int32_t FindRecord(const Text& pointerPath, const Text& answerPath, uint8_t sepa
   const ScanRule rule{sep, sep == '\r' ? '\n' : '\r', item, SeparatorInCharacters(separator)};
   const double value = SearchValue(text);
   int32_t found = 0;
-  std::vector<int32_t> block(kPointerBlock);
+  std::vector<unsigned char> block(kPointerBlock * kPointerEntryBytes);
   int32_t id = start;
   if (DosSeek(pointers, static_cast<int64_t>(start - 1) * 4) != 0) id = lastId + 1;
   while (id <= lastId && found == 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(kPointerBlock, static_cast<int64_t>(lastId) - id + 1));
     size_t got = 0;
-    DosRead(pointers, block.data(), want * 4, &got);
-    size_t entries = got / 4;
+    DosRead(pointers, block.data(), want * kPointerEntryBytes, &got);
+    size_t entries = got / kPointerEntryBytes;
     if (entries == 0) break;
     for (size_t k = 0; k < entries; ++k, ++id) {
-      int64_t offset = block[k];
+      int64_t offset = DecodePointerEntry(&block[k * kPointerEntryBytes]);
       if (offset < 0 || offset >= answers.fileSize) continue;
       std::string_view answer = answers.AnswerAt(offset, rule);
       if (answer.size() > kAnswerCut) answer = answer.substr(0, kAnswerCut);
@@ -283,7 +274,7 @@ void SearchRecords(int32_t& recordId, const SearchSettings& settings, int32_t st
 
 void SearchDialog(int32_t& recordId, SearchSettings& settings, bool& found) {
   found = false;
-  helpPage = 11;
+  helpPage = kHelp11Search;
   CountRecords();
   SaveRect(15, 10, 70, 15);
   OpenWindow(15, 10, 70, 15, " データ検索 ", "", 1);

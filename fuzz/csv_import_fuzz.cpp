@@ -14,6 +14,7 @@
 
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "core/separator_rule.h"
@@ -77,12 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<bool> comparable;
   std::vector<int32_t> offsets;
   {
-    for (size_t i = 0; i + 4 <= parts[1].size(); i += 4) {
-      uint32_t v = static_cast<uint8_t>(parts[1][i]) | static_cast<uint32_t>(static_cast<uint8_t>(parts[1][i + 1])) << 8 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(parts[1][i + 2])) << 16 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(parts[1][i + 3])) << 24;
-      offsets.push_back(static_cast<int32_t>(v));
-    }
+    for (size_t i = 0; i + kPointerEntryBytes <= parts[1].size(); i += kPointerEntryBytes)
+      offsets.push_back(DecodePointerEntry(parts[1].data() + i));
     for (int32_t o : offsets) {
       bool alone = std::count(offsets.begin(), offsets.end(), o) == 1;
       size_t end = o < 0 ? std::string::npos

@@ -1,8 +1,7 @@
 // The CSV reading of the import without its screen: the structure check fed in
 // blocks of any size must count as when fed the file whole (the import reads
 // the file in blocks), and the values read from any bytes never hold the
-// answer file's separator as a character of its own (a separator that can be the
-// second byte of a double-byte character may stand there) or a CR, nor more than
+// answer file's separator where it would divide items, nor a CR, nor more than
 // an item's 255 bytes.
 //
 // Input: the separator byte, a block size byte, then the CSV bytes.
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/separator_rule.h"
 #include "maintain/csv_format.h"
 #include "platform/sjis.h"
 
@@ -53,13 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t at = source.pos;
     Text value = ReadCsvValue(source, separator, lastByte);
     if (value.size() > 255) std::abort();
-    for (size_t i = 0; i < value.size();) {
-      const size_t n = sjis::CharLength(value.data(), i, value.size());
-      if (value[i] == '\r' || (n == 1 && static_cast<uint8_t>(value[i]) == separator)) {
-        std::fprintf(stderr, "a value holds the separator 0x%02X or a CR\n", separator);
-        std::abort();
-      }
-      i += n;
+    // A separator that can be a second byte may stand inside a character: only
+    // where a character starts would it divide the items.
+    if (HoldsSeparator(value, separator) || value.find('\r') != Text::npos) {
+      std::fprintf(stderr, "a value holds the separator 0x%02X or a CR\n", separator);
+      std::abort();
     }
     if (source.pos == at && lastByte >= 0) std::abort();  // no progress
     if (++values > csv.size() + 1) std::abort();

@@ -112,7 +112,7 @@ void FuzzFresh(const std::string& keys, size_t heapBytes) {
   ClearPanels();
   DefineProgramKeys();
   clockOff = true;
-  helpPage = 0;
+  helpPage = kHelp0None;
   insertMode = true;
   FlushKeys();
   SetAttr(colourSlot[0]);

@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "core/definition.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "fuzz/fuzz_support.h"
 #include "maintain/repair_filters.h"
 
 namespace {
-
-std::string Entry(int64_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  return {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
-}
 
 // The record lines as a plain reading of the layout gives them.
 std::vector<int64_t> RecordLines(const std::string& ans) {
@@ -68,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The rebuilt set read through the record store.
   FuzzFresh("<ESC><ESC><ESC><ESC>");
   std::string ptr;
-  for (int64_t o : whole.found) ptr += Entry(o);
+  for (int64_t o : whole.found) AppendPointerEntry(ptr, static_cast<int32_t>(o));
   FuzzPut("Q.ANS", ans);
   FuzzPut("Q.PTR", ptr);
   FileSet.answerPath = "D:\\Q.ANS";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/definition.h"
+#include "core/pointer_entry.h"
 #include "core/record_store.h"
 #include "entry/record_search.h"
 #include "fuzz/fuzz_support.h"
@@ -73,12 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The scan passes over pointers that lead nowhere in the file; the store reads
   // a pointer to the file's end as an empty record. Neither is compared.
   int64_t ansSize = parts[2].size();
-  for (size_t i = 0; i + 4 <= parts[1].size(); i += 4) {
-    int32_t offset = static_cast<int32_t>(static_cast<uint8_t>(parts[1][i]) | static_cast<uint8_t>(parts[1][i + 1]) << 8 |
-                                          static_cast<uint8_t>(parts[1][i + 2]) << 16 |
-                                          static_cast<uint32_t>(static_cast<uint8_t>(parts[1][i + 3])) << 24);
-    if (offset >= ansSize) return 0;
-  }
+  for (size_t i = 0; i + kPointerEntryBytes <= parts[1].size(); i += kPointerEntryBytes)
+    if (DecodePointerEntry(parts[1].data() + i) >= ansSize) return 0;
   bool opened;
   OpenRecordStore(opened);
   int32_t expected = FindByReading(item, 1, entries, method, text);

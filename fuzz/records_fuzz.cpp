@@ -14,6 +14,7 @@
 
 #include "core/definition.h"
 #include "core/environment.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
 #include "core/separator_rule.h"
@@ -67,12 +68,8 @@ Read ReadOne(int32_t id) {
 
 std::vector<int32_t> Offsets(const std::string& ptr) {
   std::vector<int32_t> out;
-  for (size_t i = 0; i + 4 <= ptr.size(); i += 4) {
-    uint32_t v = static_cast<uint8_t>(ptr[i]) | static_cast<uint32_t>(static_cast<uint8_t>(ptr[i + 1])) << 8 |
-                 static_cast<uint32_t>(static_cast<uint8_t>(ptr[i + 2])) << 16 |
-                 static_cast<uint32_t>(static_cast<uint8_t>(ptr[i + 3])) << 24;
-    out.push_back(static_cast<int32_t>(v));
-  }
+  for (size_t i = 0; i + kPointerEntryBytes <= ptr.size(); i += kPointerEntryBytes)
+    out.push_back(DecodePointerEntry(ptr.data() + i));
   return out;
 }
 

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/printer_sink.h"
 #include "ui/printer_output.h"
-#include "ui/result_options.h"
+#include "core/result_options.h"
 #include "ui/settings.h"
 
 namespace {

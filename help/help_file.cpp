@@ -1,6 +1,6 @@
 #include "help/help_file.h"
 
-#include <cstdio>
+#include "platform/host_files.h"
 
 namespace {
 
@@ -8,22 +8,22 @@ bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || 
 
 // The next white-space separated decimal number of the header, as a 16-bit value.
 // A number must end at white space or at the end of the file ("12x" is no number).
-bool ReadHeaderNumber(std::FILE* f, int& value) {
+bool ReadHeaderNumber(HostReader& f, int& value) {
   int c;
-  do c = std::getc(f);
-  while (c != EOF && IsBlank(c));
+  do c = f.GetByte();
+  while (c != -1 && IsBlank(c));
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = std::getc(f);
+    c = f.GetByte();
   }
   long magnitude = 0;
   int digits = 0;
-  for (; c >= '0' && c <= '9'; c = std::getc(f), ++digits) {
+  for (; c >= '0' && c <= '9'; c = f.GetByte(), ++digits) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > 32768) return false;
   }
-  if (digits == 0 || (c != EOF && !IsBlank(c))) return false;
+  if (digits == 0 || (c != -1 && !IsBlank(c))) return false;
   long v = negative ? -magnitude : magnitude;
   if (v > 32767) return false;
   value = static_cast<int>(v);
@@ -34,12 +34,11 @@ bool ReadHeaderNumber(std::FILE* f, int& value) {
 
 HelpReadStatus ReadHelpIndex(const std::string& hostPath, HelpIndex& index) {
   index = HelpIndex{};
-  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return kHelpNotFound;
+  HostReader f;
+  if (!f.Open(hostPath)) return kHelpNotFound;
   int n = 0;
   bool ok = ReadHeaderNumber(f, n) && n >= 0 && n <= kHelpMaxPages;
   for (int k = 1; ok && k <= n + 1; ++k) ok = ReadHeaderNumber(f, index.pageStart[k]);
-  std::fclose(f);
   if (!ok) {
     index = HelpIndex{};
     return kHelpBroken;
@@ -55,13 +54,13 @@ HelpReadStatus ReadHelpPage(const std::string& hostPath, const HelpIndex& index,
   int first = index.pageStart[page];
   int after = index.pageStart[page + 1];
   if (first < 0 || after < first) return kHelpBroken;
-  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (f == nullptr) return kHelpNotFound;
-  bool ok = std::fseek(f, static_cast<long>(first) * kHelpBlockSize, SEEK_SET) == 0;
+  HostReader f;
+  if (!f.Open(hostPath)) return kHelpNotFound;
+  bool ok = f.Seek(static_cast<int64_t>(first) * kHelpBlockSize);
   int slot = 1;
   for (int block = first; ok && block < after; ++block) {
     unsigned char bytes[kHelpBlockSize];
-    size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    size_t got = f.Read(bytes, sizeof bytes);
     ok = got == sizeof bytes;
     for (size_t i = 0; i < got; ++i) {
       unsigned char b = bytes[i];
@@ -72,7 +71,6 @@ HelpReadStatus ReadHelpPage(const std::string& hostPath, const HelpIndex& index,
       }
     }
   }
-  std::fclose(f);
   return ok ? kHelpReadOk : kHelpBroken;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/pointer_entry.h"
 #include "maintain/buffered_files.h"
 #include "platform/dos_files.h"
 
@@ -58,12 +59,6 @@ struct AnswerWindows {
   }
 };
 
-void PutEntry(std::string& out, int64_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-  out.append(b, 4);
-}
-
 }  // namespace
 
 CompactionResult CompactAnswerFile(const Text& answerPath, const Text& pointerPath, const Text& newAnswer,
@@ -114,14 +109,12 @@ CompactionResult CompactAnswerFile(const Text& answerPath, const Text& pointerPa
     for (size_t k = 0; k < want / 4 && !stopped; ++k) {
       const int32_t id = static_cast<int32_t>(base + k + 1);
       if (progress) progress(id);
-      const unsigned char* e = &raw[k * 4];
-      int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
-                                            static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24);
+      int32_t offset = DecodePointerEntry(&raw[k * kPointerEntryBytes]);
       if (offset < 0 || offset >= ans.size) {
         stop(kCompactBadPointer, 0, id);
         break;
       }
-      PutEntry(newEntries, newPos);
+      AppendPointerEntry(newEntries, static_cast<int32_t>(newPos));
       // Up to and including the CR LF; a CR alone belongs to the record.
       int64_t pos = offset;
       bool crSeen = false, done = false;

@@ -58,7 +58,7 @@ bool AskBackupPath(const Text& prompt, int fieldX, int width, Text& full) {
 bool DriveWritable(const Text& dir) {
   if (!CheckDriveWritable(dir)) return false;
   if (!DirExists(dir)) {
-    ReportError(22, 'W', "");
+    ReportError(kMsg22BadDirectory, 'W', "");
     return false;
   }
   return true;
@@ -82,7 +82,7 @@ void RunBackup() {
   // its journal names the working files this one is about to write again.
   const Text bkf = base + ".BKF";
   if (FinishInterruptedSwap(bkf) != 0) {
-    ReportError(7, 'R', bkf);
+    ReportError(kMsg7WriteFailed, 'R', bkf);
     return;
   }
 
@@ -97,7 +97,7 @@ void RunBackup() {
   int64_t needed = SizeOrZero(FileSet.pointerPath) + SizeOrZero(FileSet.answerPath) + SizeOrZero(design) +
                    3 * ClusterSize(parts.dir);
   if (DriveFreeSpace(parts.dir) < needed) {
-    ReportError(4, 'W', Text(1, DriveOf(parts.dir)));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, DriveOf(parts.dir)));
     return;
   }
 
@@ -128,7 +128,7 @@ void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
   const Text labels = LabelsPathOf(design);
   if (FileExists(labels)) copies.push_back({labels, base + ".BKL", base + ".$$M"});
   else if (FileExists(base + ".BKL") && DosDeleteFile(base + ".BKL") != 0) {
-    ReportError(7, 'R', base + ".BKL");
+    ReportError(kMsg7WriteFailed, 'R', base + ".BKL");
     return;
   }
   std::vector<SwapStep> steps;
@@ -140,18 +140,18 @@ void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
       // What failed is named: a file of the set that is not there to be read,
       // or the backup's file that could not be written (the survey's files are
       // only read).
-      if (!FileExists(c.from)) ReportError(3, 'R', c.from);
-      else ReportErrorNote(7, 'R', c.to, kFilesUnchanged);
+      if (!FileExists(c.from)) ReportError(kMsg3FileNotFound, 'R', c.from);
+      else ReportErrorNote(kMsg7WriteFailed, 'R', c.to, kFilesUnchanged);
       return;
     }
     steps.push_back({c.fresh, c.to});
   }
   if (SwapFileSet(bkf, steps) != 0) {
     if (FileExists(SwapJournalPath(bkf))) {
-      ReportError(7, 'R', bkf);
+      ReportError(kMsg7WriteFailed, 'R', bkf);
     } else {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportErrorNote(7, 'R', bkf, kFilesUnchanged);
+      ReportErrorNote(kMsg7WriteFailed, 'R', bkf, kFilesUnchanged);
     }
     return;
   }
@@ -169,7 +169,7 @@ void RunRestore() {
   if (!AskBackupPath("データを戻します。保存ﾌｧｲﾙ名 = ", 38, 40, full) || full.empty()) return;
   PathParts parts = SplitPath(full);
   if (!parts.ext.empty()) {
-    ReportError(21, 'W', "");
+    ReportError(kMsg21NoExtension, 'W', "");
     return;
   }
   if (parts.name.empty()) return;
@@ -178,11 +178,11 @@ void RunRestore() {
   // A backup that stopped while its files took their places is finished before
   // they are read: otherwise the set restored could be half the earlier backup.
   if (FinishInterruptedSwap(bkf) != 0) {
-    ReportError(7, 'R', bkf);
+    ReportError(kMsg7WriteFailed, 'R', bkf);
     return;
   }
   if (!FileExists(bkf) || !FileExists(bks) || !FileExists(bkq)) {
-    ReportError(3, 'W', base + ".BK*");
+    ReportError(kMsg3FileNotFound, 'W', base + ".BK*");
     return;
   }
   // The design copy must be a design: it is about to become the target's.
@@ -190,7 +190,7 @@ void RunRestore() {
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(bkf, image, dosError);
   if (read != kDesignRead) {
-    ReportError(8, 'K', bkf + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    ReportError(kMsg8JobFailed, 'K', bkf + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return;
   }
   const Text& design = Environment.targetPath;
@@ -229,18 +229,18 @@ void RunRestore() {
       // A backup file that went meanwhile is named as missing; otherwise the
       // file that could not be written, whose copy was made beside it: the
       // file itself is as it was.
-      if (!FileExists(c.from)) ReportErrorNote(3, 'R', c.from, kFilesUnchanged);
-      else ReportErrorNote(7, 'R', c.to, kFilesUnchanged);
+      if (!FileExists(c.from)) ReportErrorNote(kMsg3FileNotFound, 'R', c.from, kFilesUnchanged);
+      else ReportErrorNote(kMsg7WriteFailed, 'R', c.to, kFilesUnchanged);
       return;
     }
     steps.push_back({fresh, c.to});
   }
   if (SwapFileSet(design, steps) != 0) {
     if (FileExists(SwapJournalPath(design))) {
-      ReportError(8, 'R', " ファイルの入れ替えは次に開く時に完了します。");
+      ReportError(kMsg8JobFailed, 'R', " ファイルの入れ替えは次に開く時に完了します。");
     } else {
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
-      ReportErrorNote(7, 'R', design, kFilesUnchanged);
+      ReportErrorNote(kMsg7WriteFailed, 'R', design, kFilesUnchanged);
     }
     return;
   }
@@ -260,7 +260,7 @@ void RunRestore() {
 void BackupFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
-  helpPage = 14;
+  helpPage = kHelp14Backup;
   ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunBackup();
@@ -270,7 +270,7 @@ void BackupFileSet() {
 void RestoreFileSet() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
-  helpPage = 15;
+  helpPage = kHelp15Restore;
   ClearRows(14, screenRows - 16);
   OpenPromptWindow();
   RunRestore();

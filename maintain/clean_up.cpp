@@ -44,11 +44,11 @@ bool EnoughSpace(const Text& workFile, const Text& answer, const Text& pointer) 
   int64_t set = data + ClusterSize(answer);
   if (workDrive == setDrive) work += set;
   if (DriveFreeSpace(workFile) < work) {
-    ReportError(4, 'W', Text(1, workDrive));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, workDrive));
     return false;
   }
   if (workDrive != setDrive && DriveFreeSpace(answer) < set) {
-    ReportError(4, 'W', Text(1, setDrive));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, setDrive));
     return false;
   }
   return true;
@@ -57,10 +57,10 @@ bool EnoughSpace(const Text& workFile, const Text& answer, const Text& pointer) 
 void ReportFault(const CompactionResult& r) {
   switch (r.fault) {
     case kCompactBadPointer:
-    case kCompactNoLineEnd: ReportError(14, 'K', ""); break;
-    case kCompactReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
+    case kCompactNoLineEnd: ReportError(kMsg14PointerFile, 'K', ""); break;
+    case kCompactReadError: ReportError(kMsg11ReadError, 'K', std::to_string(r.dosError)); break;
     // The pass writes the work files only: the set is as it was.
-    case kCompactWriteError: ReportErrorNote(12, 'K', "", kFilesUnchanged); break;
+    case kCompactWriteError: ReportErrorNote(kMsg12DiskFull, 'K', "", kFilesUnchanged); break;
     case kCompactDone: break;
   }
 }
@@ -90,7 +90,7 @@ bool ReplaceSet(const Text& newAnswer, const Text& newPointer, const Text& answe
 }  // namespace
 
 void CleanUpAnswerFile() {
-  helpPage = 16;
+  helpPage = kHelp16CleanUp;
   if (!CheckWorkDrive()) return;
   ClearRows(14, screenRows - 16);
   const Text target = FullPath(Environment.targetPath);
@@ -111,7 +111,7 @@ void CleanUpAnswerFile() {
   OpenRecordStore(opened);
   CloseRecordStore();
   if (!opened) {
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return;
   }
   // The pass copies what NAME.PTR points to: damage there would become the new set.
@@ -140,8 +140,8 @@ void CleanUpAnswerFile() {
     ClosePromptWindow();
     // Without a journal nothing was replaced; with one, the next opening
     // finishes the replacement.
-    if (FileExists(SwapJournalPath(answer))) ReportError(5, 'R', "");
-    else ReportErrorNote(5, 'R', "", kFilesUnchanged);
+    if (FileExists(SwapJournalPath(answer))) ReportError(kMsg5CopyFailed, 'R', "");
+    else ReportErrorNote(kMsg5CopyFailed, 'R', "", kFilesUnchanged);
     return;
   }
   ClearPromptWindow();

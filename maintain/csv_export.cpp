@@ -24,7 +24,7 @@ void RememberExchange(const ExchangeFlags& flags, const Text& path, int32_t firs
   }
   // A rule line stored only in part must not reach the design file.
   if (!ok) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   Definition.lastCsvExchange = CsvExchangeText(path, first, last);
@@ -58,7 +58,7 @@ void RunCsvExport(ExchangeFlags& flags) {
 }  // namespace
 
 void ExportCsv(ExchangeFlags& flags) {
-  helpPage = 17;
+  helpPage = kHelp17Export;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   CountRecords();

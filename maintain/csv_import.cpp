@@ -27,8 +27,8 @@ namespace {
 // The records go into copies of the set's files: until the copies take their
 // place, a failure leaves the set as it was.
 void ReportRewriteError(int err) {
-  if (err == kRewriteNoSpace) ReportError(16, 'K', Text(1, DriveOf(FileSet.answerPath)));
-  else ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
+  if (err == kRewriteNoSpace) ReportError(kMsg16NoRoomForData, 'K', Text(1, DriveOf(FileSet.answerPath)));
+  else ReportErrorNote(kMsg7WriteFailed, 'K', FileSet.answerPath, kFilesUnchanged);
 }
 
 // The CSV file named in the field: a full path, wildcards chosen from the file
@@ -41,20 +41,20 @@ bool AskCsvPath(Text& path) {
   if (escaped || typed.empty()) return false;
   path = CutText(FullPath(typed), 80);
   // Only read: a write-protected drive will do.
-  if (DriveStatus(path) > 224) {
-    ReportError(2, 'W', Text(1, DriveOf(path)));
+  if (DriveStatus(path) > kDrive224WriteProtected) {
+    ReportError(kMsg2DriveNotReady, 'W', Text(1, DriveOf(path)));
     return false;
   }
   if (path.find_first_of("*?") != Text::npos) {
     Text chosen;
-    SelectFile(10, 2, path, chosen);
+    SelectFile(10, 2, path, Environment.dataDirectory, ReportError, chosen);
     if (chosen.empty()) return false;
     path = chosen;
     Text shown = CutText(path, 50);
     PutText(17, 9, shown + Text(50 - shown.size(), ' '));
   }
   if (!FileExists(path)) {
-    ReportError(3, 'W', path);
+    ReportError(kMsg3FileNotFound, 'W', path);
     return false;
   }
   return true;
@@ -78,7 +78,7 @@ bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
   CsvShapeFinish(shape);
   // Counts taken from a file read only in part would blame the wrong thing.
   if (in.error) {
-    ReportError(11, 'K', path);
+    ReportError(kMsg11ReadError, 'K', path);
     return false;
   }
   if (shape.bad) {
@@ -154,7 +154,7 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
       bool ok;
       SetChainText(RecordBuffer[i], value, ok);
       if (!ok) {
-        ReportError(8, 'K', "メモリー不足  ");
+        ReportError(kMsg8JobFailed, 'K', "メモリー不足  ");
         complete = false;
       }
     }
@@ -168,16 +168,16 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
   }
   CloseRecordStore();
   if (complete && csv.error) {
-    ReportError(8, 'K', "ディスク関係のエラー ");
+    ReportError(kMsg8JobFailed, 'K', "ディスク関係のエラー ");
     complete = false;
   }
   if (complete) {
     if (CommitRewrite(rewrite) != 0) {
       // A journal that stands has the copies put in place at the next opening.
       if (FileExists(SwapJournalPath(FileSet.answerPath)))
-        ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
+        ReportError(kMsg8JobFailed, 'K', " ファイルの入れ替えは次に開く時に完了します。");
       else
-        ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
+        ReportErrorNote(kMsg7WriteFailed, 'K', FileSet.answerPath, kFilesUnchanged);
       complete = false;
     }
   } else if (err == 0) {
@@ -232,7 +232,7 @@ void RunImport(ExchangeFlags& flags) {
 }  // namespace
 
 void ImportCsv(ExchangeFlags& flags) {
-  helpPage = 18;
+  helpPage = kHelp18CsvImport;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   // The import writes new copies of both files from what NAME.PTR points to.

@@ -34,13 +34,13 @@ bool AskExportPath(const Text& heading, const Text& label, int fieldX, Text& pat
   path = CutText(FullPath(typed), 80);
   if (!CheckDriveWritable(path)) return false;
   if (!DirExists(DirectoryPart(path)) || LastChar(path) == '\\' || DirExists(path)) {
-    ReportError(22, 'W', "");
+    ReportError(kMsg22BadDirectory, 'W', "");
     return false;
   }
   // Writing the export over a file of the set it reads would destroy the data.
   for (const Text& own : {Environment.targetPath, FileSet.answerPath, FileSet.pointerPath}) {
     if (path == FullPath(own)) {
-      ReportError(6, 'W', "");
+      ReportError(kMsg6NameExists, 'W', "");
       return false;
     }
   }
@@ -58,7 +58,7 @@ bool AskExportRange(int32_t& first, int32_t& last) {
   if (1 <= first && first <= last && last <= recordCount) return true;
   // The job ends here: the user is told why, rather than left at a closed window.
   if (recordCount < 1)
-    ReportError(10, 'W', "");
+    ReportError(kMsg10DataEmpty, 'W', "");
   else
     ShowBriefly("範囲は 1～" + std::to_string(recordCount) + " の中で、開始ＩＤ ≦ 終了ＩＤ として下さい。");
   return false;
@@ -85,7 +85,7 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
   const Text working = WorkingName(path);
   ByteWriter out;
   if (out.Create(working) != 0) {
-    ReportError(7, 'R', path);
+    ReportError(kMsg7WriteFailed, 'R', path);
     return false;
   }
   bool complete = true;
@@ -104,17 +104,17 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
     line(bytes);
     out.Write(bytes);
     if (out.error) {
-      ReportError(12, 'K', "");
+      ReportError(kMsg12DiskFull, 'K', "");
       complete = false;
       break;
     }
   }
   if (complete && out.Finish() != 0) {
-    ReportError(12, 'K', "");
+    ReportError(kMsg12DiskFull, 'K', "");
     complete = false;
   }
   if (complete && DosReplaceFile(working, path) != 0) {
-    ReportError(7, 'R', path);
+    ReportError(kMsg7WriteFailed, 'R', path);
     complete = false;
   }
   if (!complete) {

@@ -37,7 +37,7 @@ void MaintenanceMenu() {
   // The cursor starts on 1) and stays on the line chosen last while the menu runs.
   int top = 1, cur = kBackup;
   for (;;) {
-    helpPage = 13;
+    helpPage = kHelp13Maintenance;
     Text options;
     MenuSelect(6, 4, 50, 9, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;

@@ -34,7 +34,7 @@ void OptionJobs() {
   // The cursor starts on 1) and stays on the job run last.
   int top = 1, cur = kRebuild;
   for (;;) {
-    helpPage = 46;
+    helpPage = kHelp46Options;
     Text options;
     MenuSelect(6, 4, 60, 11, items, 1, " オプションジョブ ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;

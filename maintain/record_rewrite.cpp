@@ -5,19 +5,13 @@
 
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
+#include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
 #include "platform/dos_paths.h"
 
 namespace {
-
-int32_t DecodeEntry(const std::string& b, size_t i) {
-  uint32_t v = static_cast<uint8_t>(b[i]) | static_cast<uint32_t>(static_cast<uint8_t>(b[i + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<uint8_t>(b[i + 2])) << 16 |
-               static_cast<uint32_t>(static_cast<uint8_t>(b[i + 3])) << 24;
-  return static_cast<int32_t>(v);
-}
 
 // True when the file ends in LF (or is empty): a line appended to it starts a line.
 int EndsInLineFeed(const Text& path, int64_t size, bool& endsInLf) {
@@ -106,7 +100,8 @@ int BeginRewrite(RecordRewrite& r, const Text& answerPath, const Text& pointerPa
   if (FileExists(r.pointerPath))
     if (int err = ReadWholeFile(r.pointerPath, raw)) return err;
   r.pointers.reserve(raw.size() / 4);
-  for (size_t i = 0; i + 4 <= raw.size(); i += 4) r.pointers.push_back(DecodeEntry(raw, i));
+  for (size_t i = 0; i + kPointerEntryBytes <= raw.size(); i += kPointerEntryBytes)
+    r.pointers.push_back(DecodePointerEntry(raw.data() + i));
 
   // Both copies are made whole before anything is appended to them.
   int64_t needed = r.oldSize + static_cast<int64_t>(raw.size());
@@ -184,10 +179,7 @@ int CommitRewrite(RecordRewrite& r) {
     std::string block;
     block.reserve(1 << 16);
     for (size_t i = 0; !err && i < r.pointers.size(); ++i) {
-      uint32_t v = static_cast<uint32_t>(r.pointers[i]);
-      char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                   static_cast<char>(v >> 24)};
-      block.append(b, 4);
+      AppendPointerEntry(block, r.pointers[i]);
       if (block.size() >= (1 << 16)) {
         out.Write(block);
         block.clear();

@@ -33,12 +33,12 @@ bool AskPath(int y, const Text& label, Text& path) {
 
 bool AskCsvFile(Text& csv) {
   if (!AskPath(11, " CSV ﾌｧｲﾙ 名 = ", csv)) return false;
-  if (DriveStatus(csv) > 224) {
-    ReportError(2, 'W', DriveLetter(csv));
+  if (DriveStatus(csv) > kDrive224WriteProtected) {
+    ReportError(kMsg2DriveNotReady, 'W', DriveLetter(csv));
     return false;
   }
   if (!FileExists(csv)) {
-    ReportError(3, 'W', csv);
+    ReportError(kMsg3FileNotFound, 'W', csv);
     return false;
   }
   return true;
@@ -51,7 +51,7 @@ bool AskAnswerFile(Text& answer) {
   // The answer file is created there: a directory that is not there, or a name
   // that is one, cannot take it.
   if (answer.size() > 80 || !DirExists(DirectoryPart(answer)) || DirExists(answer)) {
-    ReportError(22, 'W', "");
+    ReportError(kMsg22BadDirectory, 'W', "");
     return false;
   }
   if (FileExists(answer) && !ConfirmOneKey(6, 15, " 同名 ANS ﾌｧｲﾙ が存在します。上書き Ok ? ")) return false;
@@ -114,14 +114,14 @@ void RunConversion() {
   int64_t size = FileSizeOf(csv);
   if (DriveFreeSpace(answer) < (size < 0 ? 0 : size) + 2) {
     EndWorking(0);
-    ReportError(4, 'W', DriveLetter(answer));
+    ReportError(kMsg4DriveTooFull, 'W', DriveLetter(answer));
     return;
   }
   bool read;
   if (int err = Convert(csv, answer, read)) {
     EndWorking(0);
-    if (read) ReportError(11, 'K', std::to_string(err));
-    else ReportError(12, 'K', "");
+    if (read) ReportError(kMsg11ReadError, 'K', std::to_string(err));
+    else ReportError(kMsg12DiskFull, 'K', "");
     return;
   }
   EndWorking(1);
@@ -130,7 +130,7 @@ void RunConversion() {
 }  // namespace
 
 void ConvertCsvToAnswers() {
-  helpPage = 50;
+  helpPage = kHelp50CsvToAnswers;
   OpenJobWindow(kRepairWindowTop);
   RunConversion();
   CloseJobWindow();

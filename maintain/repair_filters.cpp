@@ -2,13 +2,12 @@
 
 #include "core/definition.h"
 #include "core/separator_rule.h"
+#include "platform/sjis.h"
 
 namespace {
 
 constexpr uint8_t kMark[4] = {0xBA, 0xDE, 0xD0, 0x24};  // the GarbageMark ｺﾞﾐ$
 constexpr uint8_t kEndOfText = 0x1A;
-
-bool LeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 void Put(CsvConversion& c, std::string& out, uint8_t b) {
   out.push_back(static_cast<char>(b));
@@ -178,7 +177,7 @@ void DropBlanks(BlankFilter& f, const char* p, size_t n, std::string& out) {
   for (size_t i = 0; i < n; ++i) {
     uint8_t b = static_cast<uint8_t>(p[i]);
     bool blank = b == ' ' || b == '\t';
-    if (!blank || LeadRange(f.previous)) out.push_back(p[i]);
+    if (!blank || sjis::IsLead(f.previous)) out.push_back(p[i]);
     f.previous = b;
   }
 }

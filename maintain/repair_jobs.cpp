@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/pointer_entry.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
 #include "maintain/exchange_dialogue.h"
@@ -22,11 +23,6 @@
 namespace {
 
 const Text kLinkNote = " (注意) PTRﾌｧｲﾙとの関係が狂いますので、後で 1) を実行してください";
-
-void AppendEntry(std::string& bytes, int64_t offset) {
-  uint32_t v = static_cast<uint32_t>(offset);
-  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-}
 
 // A notice that stays for the wait after it: on the screen before the wait starts.
 void ShowNotice(int x, int y, const Text& text) {
@@ -51,7 +47,7 @@ RebuildFault WritePointers(const Text& answer, const Text& pointer, PointerScan&
     for (int64_t offset : scan.found) {
       // NAME.PTR holds 32-bit offsets: a line beyond them cannot be a record.
       if (offset > INT32_MAX) fault = kRebuildTooLarge;
-      AppendEntry(entries, offset);
+      AppendPointerEntry(entries, static_cast<int32_t>(offset));
     }
     scan.found.clear();
     out.Write(entries);
@@ -95,9 +91,9 @@ void RunRebuild(const Text& answer) {
   RebuildFault fault = WritePointers(answer, pointer, scan, size, dosError);
   if (fault != kRebuilt) {
     EndWorking(0);
-    if (fault == kRebuildRead) ReportError(11, 'K', std::to_string(dosError));
-    else if (fault == kRebuildWrite) ReportError(7, 'K', pointer);
-    else ReportError(8, 'K', answer + " は 2GB を超えるので扱えません。");
+    if (fault == kRebuildRead) ReportError(kMsg11ReadError, 'K', std::to_string(dosError));
+    else if (fault == kRebuildWrite) ReportError(kMsg7WriteFailed, 'K', pointer);
+    else ReportError(kMsg8JobFailed, 'K', answer + " は 2GB を超えるので扱えません。");
     return;
   }
   EndWorking(1);
@@ -137,7 +133,7 @@ void RunFilter(const Text& chosen, bool blanks) {
   RefreshScreen(true);  // the pop-up stands while the file is read
   if (char drive = DriveWithoutRoom(work, chosen, SizeOrZero(chosen))) {
     EndWorking(0);
-    ReportError(4, 'W', Text(1, drive));
+    ReportError(kMsg4DriveTooFull, 'W', Text(1, drive));
     return;
   }
   ByteReader in;
@@ -164,8 +160,8 @@ void RunFilter(const Text& chosen, bool blanks) {
   if (readError || writeError) {
     DosDeleteFile(work);
     EndWorking(0);
-    if (readError) ReportError(11, 'K', std::to_string(readError));
-    else ReportError(12, 'K', "");
+    if (readError) ReportError(kMsg11ReadError, 'K', std::to_string(readError));
+    else ReportError(kMsg12DiskFull, 'K', "");
     return;
   }
   // The copy back is written beside the chosen file and renamed over it, so a
@@ -178,14 +174,14 @@ void RunFilter(const Text& chosen, bool blanks) {
   if (copied) CopyFile(work, fresh, copied);
   if (!copied) {
     EndWorking(0);
-    ReportError(5, 'K', "");
+    ReportError(kMsg5CopyFailed, 'K', "");
     return;
   }
   DosDeleteFile(work);
   if (DosReplaceFile(fresh, chosen) != 0) {
     DosDeleteFile(fresh);
     EndWorking(0);
-    ReportErrorNote(7, 'K', chosen, kFilesUnchanged);
+    ReportErrorNote(kMsg7WriteFailed, 'K', chosen, kFilesUnchanged);
     return;
   }
   EndWorking(1);
@@ -204,7 +200,7 @@ void FilterJob(int page, const Text& description, bool blanks) {
 }  // namespace
 
 void RebuildPointerFile() {
-  helpPage = 47;
+  helpPage = kHelp47PointerRebuild;
   OpenJobWindow(kRepairWindowTop);
   Text chosen = ChooseAnswerFile("ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) から ﾎﾟｲﾝﾀｰﾌｧｲﾙ(*.PTR) を再構築します。",
                                  " (注意)データの順番が以前と変わる可能性があります。");
@@ -212,6 +208,6 @@ void RebuildPointerFile() {
   CloseJobWindow();
 }
 
-void RemoveEndMarks() { FilterJob(48, "ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) の中の ﾃｷｽﾄ終了記号(^Z)を削除します。", false); }
+void RemoveEndMarks() { FilterJob(kHelp48EndMarks, "ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) の中の ﾃｷｽﾄ終了記号(^Z)を削除します。", false); }
 
-void RemoveBlanks() { FilterJob(49, "ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) の中の 空白/タブ記号を削除します。", true); }
+void RemoveBlanks() { FilterJob(kHelp49Blanks, "ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) の中の 空白/タブ記号を削除します。", true); }

@@ -47,7 +47,7 @@ bool AskDiskName(char drive, int k, const Text& target, Text& name) {
     if (keys.substr(0, 2) == kEscKeyText) return false;
     typed = UpperSjis(Trim(typed, false));
     if (typed.find('.') != Text::npos) {
-      ReportError(21, 'W', "");
+      ReportError(kMsg21NoExtension, 'W', "");
       continue;
     }
     if (typed.empty()) {
@@ -72,7 +72,7 @@ bool AskForDisk(char drive, int k) {
   uint8_t key = AskOneKey(6, 16, " ドライブ " + letter + " に " + std::to_string(k) +
                                      " 番目のディスクを入れてください。Hit Any key ");
   if (key == 27) return false;
-  while (DriveStatus(DriveRoot(drive)) != 0) {
+  while (DriveStatus(DriveRoot(drive)) != kDrive0Ready) {
     char mode = 'K';
     AskKey("ドライブ " + letter + " の準備をしてください ", mode);
     if (mode == 27) return false;
@@ -84,7 +84,7 @@ bool AskForDisk(char drive, int k) {
 // own folder may be given the target's own name: neither is emptied unasked.
 bool MayWrite(const Text& base, const Text& target) {
   if (SameHostPath(base + ".DSN", target)) {
-    ReportError(6, 'W', "");
+    ReportError(kMsg6NameExists, 'W', "");
     return false;
   }
   int64_t held = FileSizeOf(base + ".ANS");
@@ -102,14 +102,15 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
   if (!program.empty()) {
     const Text copy = root + program.substr(DirectoryPart(program).size());
     CopyFile(program, copy, ok);
-    if (ok) KeepRunnable(program, copy);
+    // The copy on the disk must still start as a program.
+    if (ok) DosKeepRunnable(program, copy);
   }
   CopyFile(SettingsFileSource(), root + programName + ".INI", ok);
   CopyFile(HelpFileSource(), root + programName + ".HLP", ok);
   if (WriteFileSafely(root + programName + ".DEF",
                       DiskEnvironmentText(name, Definition.cushionLength, Environment.entryBackground,
                                           Definition.separator)) != 0) {
-    ReportError(8, 'K', kCheckDisk);
+    ReportError(kMsg8JobFailed, 'K', kCheckDisk);
     return false;
   }
   Environment.targetPath = base + ".DSN";
@@ -117,7 +118,7 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
   SaveDesign(saved);
   Environment.targetPath = target;
   if (!saved || WriteFileSafely(base + ".PTR", "") != 0 || WriteFileSafely(base + ".ANS", "") != 0) {
-    ReportError(8, 'K', kCheckDisk);
+    ReportError(kMsg8JobFailed, 'K', kCheckDisk);
     return false;
   }
   // The value labels go along, so that the disk's data entry shows them; a disk
@@ -127,7 +128,7 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
   if (FileExists(labels)) CopyFile(labels, diskLabels, copied);
   else if (FileExists(diskLabels)) copied = DosDeleteFile(diskLabels) == 0;
   if (!copied) {
-    ReportError(8, 'K', kCheckDisk);
+    ReportError(kMsg8JobFailed, 'K', kCheckDisk);
     return false;
   }
   return true;

@@ -1,7 +1,5 @@
 #include "maintain/split_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/file_set_swap.h"
+#include "core/pointer_entry.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -27,9 +26,6 @@ struct AnswerWindow {
   int64_t start = 0;
   size_t len = 0;
 
-  ~AnswerWindow() {
-    if (file.fp) DosClose(file);
-  }
   // p and avail: the bytes from pos on that the window holds (avail 0 at the end).
   int At(int64_t pos, const char*& p, size_t& avail) {
     if (pos < start || pos >= start + static_cast<int64_t>(len)) {
@@ -64,11 +60,8 @@ struct SourceLine {
 int ReadPointers(const Text& path, std::vector<int64_t>& offsets) {
   std::string bytes;
   if (int err = ReadWholeFile(path, bytes)) return err;
-  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + k])) << (8 * k);
-    offsets.push_back(static_cast<int32_t>(v));
-  }
+  for (size_t i = 0; i + kPointerEntryBytes <= bytes.size(); i += kPointerEntryBytes)
+    offsets.push_back(DecodePointerEntry(bytes.data() + i));
   return 0;
 }
 
@@ -215,17 +208,6 @@ Text HelpFileSource() {
   return home;
 }
 
-// DOS has no attribute for it: on the host a program copied as plain bytes loses
-// its execute permission and could not be started from the disk.
-void KeepRunnable(const Text& source, const Text& copy) {
-  std::string from, to;
-  if (!DosToHost(FullPath(source), from) || !DosToHost(FullPath(copy), to)) return;
-  struct stat original, copied;
-  if (stat(from.c_str(), &original) != 0 || stat(to.c_str(), &copied) != 0) return;
-  mode_t wanted = (copied.st_mode & 07777) | (original.st_mode & 0111);
-  if (wanted != (copied.st_mode & 07777)) chmod(to.c_str(), wanted);
-}
-
 bool SameHostPath(const Text& a, const Text& b) {
   std::string ha, hb;
   if (!DosToHost(FullPath(a), ha) || !DosToHost(FullPath(b), hb)) return false;
@@ -334,8 +316,7 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
       close();
       return fail(kMergeTooLarge, 0);
     }
-    uint32_t v = static_cast<uint32_t>(at);
-    for (int k = 0; k < 4; ++k) entries.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    AppendPointerEntry(entries, static_cast<int32_t>(at));
     at += written[i];
   }
 
@@ -381,7 +362,14 @@ MergeResult MergeRecords(const Text& fromAnswer, const Text& fromPointer, const 
     DosDeleteFile(fresh);
     return cutBack(kMergeWriteError, err);
   }
-  close();
+  DosClose(pointer);
+  if ((err = DosClose(answer))) {
+    // The lines were synced, but a close that fails is a failed write all the
+    // same: the answer file goes back to its old length.
+    DosDeleteFile(fresh);
+    r.unchanged = CutFileBack(toAnswer, oldSize) == 0;
+    return fail(kMergeWriteError, err);
+  }
   r.records = static_cast<int32_t>(lines.size());
   r.newPointer = fresh;
   r.oldAnswerSize = oldSize;

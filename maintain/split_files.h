@@ -24,8 +24,6 @@ Text ProgramFilePath();
 // beside it (or in its home directory, or in the installed data folder).
 Text SettingsFileSource();
 Text HelpFileSource();
-// Gives the copy of a program the host's permission to run that the original has.
-void KeepRunnable(const Text& source, const Text& copy);
 
 // True when the two DOS paths name one host file or folder (two drive letters
 // may be mapped onto one folder).

@@ -16,7 +16,7 @@ void SplitInput() {
   const MenuItems items = {rule, "1) 手分けして入力するための設定", Text(1, '\0'), "2) 手分けして入力したデータの統合", rule};
   int top = 1, cur = 2;
   for (;;) {
-    helpPage = 31;
+    helpPage = kHelp31SplitInput;
     Text options;
     MenuSelect(6, 4, 60, 5, items, 1, " 分担入力  設定/統合 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;

@@ -35,7 +35,7 @@ bool AskForDisk(char drive, int k) {
     uint8_t key = AskOneKey(6, 11, " ドライブ " + Text(1, drive) + " に " + std::to_string(k) +
                                        " 番目のディスクをセットしてください。Hit Any key ");
     if (key == 27) return false;
-    if (DriveStatus(DriveRoot(drive)) < 254) return true;
+    if (DriveStatus(DriveRoot(drive)) < kDrive254NotReady) return true;
   }
 }
 
@@ -54,7 +54,7 @@ bool SameStructureOrForced(const Text& chosen, uint8_t& separator) {
   int dosError = 0;
   DesignReadResult read = ReadDesignFile(chosen, image, dosError);
   if (read != kDesignRead) {
-    ReportError(8, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
+    ReportError(kMsg8JobFailed, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
     return false;
   }
   separator = image.separator;
@@ -76,21 +76,21 @@ bool SameStructureOrForced(const Text& chosen, uint8_t& separator) {
 
 void ReportMergeFault(const MergeResult& r, const Text& answer, const Text& pointer) {
   switch (r.fault) {
-    case kMergeNoRoom: ReportError(4, 'W', Text(1, DriveOf(FileSet.answerPath))); break;
+    case kMergeNoRoom: ReportError(kMsg4DriveTooFull, 'W', Text(1, DriveOf(FileSet.answerPath))); break;
     case kMergeBadPointer: {
       // Message 14 names the files that do not match: here the disk's.
       const FileSetRecord target = FileSet;
       FileSet.answerPath = answer;
       FileSet.pointerPath = pointer;
-      ReportError(14, 'K', "");
+      ReportError(kMsg14PointerFile, 'K', "");
       FileSet = target;
       break;
     }
-    case kMergeTooLarge: ReportError(8, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。"); break;
-    case kMergeReadError: ReportError(11, 'K', std::to_string(r.dosError)); break;
+    case kMergeTooLarge: ReportError(kMsg8JobFailed, 'K', FileSet.answerPath + " は 2GB を超えるので扱えません。"); break;
+    case kMergeReadError: ReportError(kMsg11ReadError, 'K', std::to_string(r.dosError)); break;
     case kMergeWriteError:
-      if (r.unchanged) ReportErrorNote(7, 'K', r.failedPath, kFilesUnchanged);
-      else ReportError(7, 'K', r.failedPath);
+      if (r.unchanged) ReportErrorNote(kMsg7WriteFailed, 'K', r.failedPath, kFilesUnchanged);
+      else ReportError(kMsg7WriteFailed, 'K', r.failedPath);
       break;
     case kMerged: break;
   }
@@ -110,14 +110,14 @@ bool CommitMerge(const MergeResult& r, const Text& answer, const Text& pointer) 
   if (FileExists(SwapJournalPath(Environment.targetPath))) {
     // The swap is finished when the set is next opened; the lines stay for it.
     SettleAppendJob(FileSet.answerPath, false);
-    ReportError(8, 'K', " ファイルの入れ替えは次に開く時に完了します。");
+    ReportError(kMsg8JobFailed, 'K', " ファイルの入れ替えは次に開く時に完了します。");
     return false;
   }
   DosDeleteFile(r.newPointer);
   bool unchanged = CutFileBack(FileSet.answerPath, r.oldAnswerSize) == 0;
   SettleAppendJob(FileSet.answerPath, unchanged);
-  if (unchanged) ReportErrorNote(7, 'K', FileSet.pointerPath, kFilesUnchanged);
-  else ReportError(7, 'K', FileSet.pointerPath);
+  if (unchanged) ReportErrorNote(kMsg7WriteFailed, 'K', FileSet.pointerPath, kFilesUnchanged);
+  else ReportError(kMsg7WriteFailed, 'K', FileSet.pointerPath);
   return false;
 }
 
@@ -126,7 +126,7 @@ bool MergeDisk(char drive) {
   BlankJobRow(11);
   PutText(6, 11, " 分担ファイルを選択してください");
   Text chosen;
-  SelectFile(14, 1, DriveRoot(drive) + "*.DSN", chosen);
+  SelectFile(14, 1, DriveRoot(drive) + "*.DSN", Environment.dataDirectory, ReportError, chosen);
   if (chosen.empty() || SameHostPath(chosen, Environment.targetPath)) return false;
   uint8_t separator = Definition.separator;
   if (!SameStructureOrForced(chosen, separator)) return false;
@@ -140,12 +140,12 @@ bool MergeDisk(char drive) {
       if (FileExists(ReplaceExtension(chosen, ".BKQ")) || FileExists(ReplaceExtension(chosen, ".BKS")))
         ShowBriefly("ファイル " + chosen + " のデータは統合済みです。");
       else
-        ReportError(3, 'W', file);
+        ReportError(kMsg3FileNotFound, 'W', file);
       return false;
     }
   // A disk whose files cannot be renamed afterwards could be merged a second time.
-  if (DriveStatus(chosen) == 224) {
-    ReportError(23, 'W', Text(1, drive));
+  if (DriveStatus(chosen) == kDrive224WriteProtected) {
+    ReportError(kMsg23WriteProtected, 'W', Text(1, drive));
     return false;
   }
   for (int row : {13, 14, 15}) BlankJobRow(row);
@@ -154,7 +154,7 @@ bool MergeDisk(char drive) {
   // No other process appends to the target meanwhile, and what a dead job left
   // of it is put right before the lines go in.
   if (BeginAppendJob(FileSet.answerPath) != 0) {
-    ReportErrorNote(7, 'K', FileSet.answerPath, kFilesUnchanged);
+    ReportErrorNote(kMsg7WriteFailed, 'K', FileSet.answerPath, kFilesUnchanged);
     return false;
   }
   // Opening the store creates files a fresh target does not have yet.
@@ -163,7 +163,7 @@ bool MergeDisk(char drive) {
   CloseRecordStore();
   if (!opened) {
     EndAppendJob(FileSet.answerPath);
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return false;
   }
   // The merge writes the target's pointers anew from the old ones: damage there
@@ -193,7 +193,7 @@ bool MergeDisk(char drive) {
 }  // namespace
 
 void MergeDisks() {
-  helpPage = 32;
+  helpPage = kHelp32Merge;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   OpenJobWindow(kRepairWindowTop);  // the window of the option jobs

@@ -44,7 +44,7 @@ void RunTextExport(ExchangeFlags& flags) {
 }  // namespace
 
 void ExportText(ExchangeFlags& flags) {
-  helpPage = 17;
+  helpPage = kHelp17Export;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   CountRecords();

@@ -1,8 +1,6 @@
 #include "platform/child_process.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <errno.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,8 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
-
-extern char** environ;
+#include "platform/signals.h"
 
 namespace {
 
@@ -39,17 +36,19 @@ void WaitOneKey() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(0, TCSANOW, &raw);
+  // Only an interrupted read is tried again, and not once the program is asked to
+  // end: a terminal that is gone (EIO) or a closed input ends the wait, it never
+  // turns into a loop at full speed.
   char c;
-  while (read(0, &c, 1) < 0) {
+  while (read(0, &c, 1) < 0 && errno == EINTR && !TerminationRequested()) {
   }
   tcsetattr(0, TCSANOW, &saved);
 }
 
 }  // namespace
 
-int RunChild(const std::vector<std::string>& argv, const ChildScreen& screen, bool waitKey,
-             const std::string& waitPrompt) {
-  if (argv.empty()) return -1;
+int RunChild(const ProgramRun& run, const ChildScreen& screen, bool waitKey, const std::string& waitPrompt) {
+  if (run.argv.empty()) return -1;
   Display& d = CurrentDisplay();
   d.Suspend();
   bool terminal = !d.IsHeadless() && isatty(1);
@@ -61,30 +60,13 @@ int RunChild(const std::vector<std::string>& argv, const ChildScreen& screen, bo
   }
   if (!screen.hint.empty()) WriteOut(screen.hint + "\n");
 
-  std::vector<char*> args;
-  std::vector<std::string> copy = argv;
-  for (std::string& a : copy) args.push_back(a.data());
-  args.push_back(nullptr);
-  // The child gets the signals' usual meaning back: Ctrl+C ends a command, not tavro.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
+  // In tavro's process group, on its terminal: Ctrl+C ends a command, not tavro.
+  int pid = -1;
   int result = -1;
-  if (rc == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (StartProgram(run, pid) == 0) {
+    ProgramEnd end;
+    ReapProgram(pid, true, end);
+    result = end.Code();
     if (waitKey) {
       WriteOut("\n" + waitPrompt);
       WaitOneKey();

@@ -2,7 +2,8 @@
 // in its normal mode and taken back afterwards.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "platform/program_run.h"
 
 struct ChildScreen {
   int foreground = 7;   // PC colours 0..7 (GRB) for the child's text
@@ -11,8 +12,7 @@ struct ChildScreen {
   bool clear = true;    // clear the terminal in those colours before the child starts
 };
 
-// Runs argv (argv[0] looked up on PATH when it has no "/") and waits for it. With
-// waitKey, writes waitPrompt after the child ends and waits for one key. Returns
-// the child's exit status, or -1 when it could not be started.
-int RunChild(const std::vector<std::string>& argv, const ChildScreen& screen, bool waitKey,
-             const std::string& waitPrompt);
+// Runs the program on tavro's terminal (its standard streams are tavro's) and
+// waits for it. With waitKey, writes waitPrompt after the child ends and waits for
+// one key. Returns the child's exit status, or -1 when it could not be started.
+int RunChild(const ProgramRun& run, const ChildScreen& screen, bool waitKey, const std::string& waitPrompt);

@@ -53,6 +53,15 @@ void SleepMs(int ms) {
   }
 }
 
+int64_t RealMs() { return MonotonicMs(); }
+
+void RealSleepMs(int ms) {
+  if (ms <= 0) return;
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
 void BeepMs(int ms) {
   CurrentDisplay().Beep();
   SleepMs(ms);

@@ -13,5 +13,9 @@ struct TimeOfDay { int hour, minute, second, hundredths; };
 TimeOfDay CurrentTime();
 // Waits (real) or advances the virtual clock.
 void SleepMs(int ms);
+// Real time for what lives in the real world (a printer, a command), also when the
+// program's clock is virtual: milliseconds of a monotonic clock, and a real wait.
+int64_t RealMs();
+void RealSleepMs(int ms);
 // Buzzer for ms milliseconds (a terminal bell; headless: only the clock advances).
 void BeepMs(int ms);

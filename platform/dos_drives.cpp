@@ -163,10 +163,10 @@ int LastDrive() {
 
 int DriveReadiness(char letter) {
   std::string dir = DriveHostDir(letter);
-  if (dir.empty()) return 255;
+  if (dir.empty()) return kDrive255NotMapped;
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 254;
-  return 0;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDrive254NotReady;
+  return kDrive0Ready;
 }
 
 std::string DriveCanonicalDir(char letter) {
@@ -185,11 +185,11 @@ int DriveStatus(const std::string& path) {
   std::string dir = NearestExistingDir(path);
   // access() lets root write anywhere but on a read-only mount; statvfs tells that
   // case on its own as well.
-  if (FaultWriteProtects(letter)) return 224;
-  if (access(dir.c_str(), W_OK) != 0) return 224;
+  if (FaultWriteProtects(letter)) return kDrive224WriteProtected;
+  if (access(dir.c_str(), W_OK) != 0) return kDrive224WriteProtected;
   struct statvfs vfs;
-  if (statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return 224;
-  return 0;
+  if (statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return kDrive224WriteProtected;
+  return kDrive0Ready;
 }
 
 int64_t DriveFreeSpace(const std::string& path) {

@@ -22,9 +22,15 @@ char CurrentDrive();
 
 // Highest mapped letter, A = 1.
 int LastDrive();
-// 255: letter not mapped; 254: the mapped directory is missing (not ready);
-// 224: the nearest existing directory of the path is not writable (write-protected);
-// 0 otherwise. The path is expanded with FullPath first.
+// DriveStatus's answers by name; the numbers are DOS's. Greater is worse, so a
+// test "at most write-protected" or "below not ready" reads as it did on DOS.
+enum DriveStatusCode : int {
+  kDrive0Ready = 0,
+  kDrive224WriteProtected = 224,  // the nearest existing directory of the path is not writable
+  kDrive254NotReady = 254,        // the mapped directory is missing
+  kDrive255NotMapped = 255,       // the letter is not mapped
+};
+// The path is expanded with FullPath first.
 int DriveStatus(const std::string& path);
 
 // Free bytes and allocation unit of the file system the path lies on (-1 when the

@@ -36,9 +36,10 @@ void CrashPoint() {
 
 // Host paths open through a DosFile, and the times set on them while open: the
 // time is put back after each close, since the bytes written out at close would
-// give the file the time of the close.
-std::unordered_map<std::string, int> gOpenCount;
-std::unordered_map<std::string, time_t> gPendingTime;
+// give the file the time of the close. Never destroyed: a file of another part of
+// the program that is still open at exit closes after this file's statics are gone.
+std::unordered_map<std::string, int>& gOpenCount = *new std::unordered_map<std::string, int>;
+std::unordered_map<std::string, time_t>& gPendingTime = *new std::unordered_map<std::string, time_t>;
 
 void Remember(DosFile& f, int err) {
   if (err && !f.lastError) f.lastError = err;
@@ -51,8 +52,8 @@ int Attach(int fd, const char* mode, const std::string& host, DosFile& f) {
     close(fd);
     return DosErrorOf(err, IoDirection::kOther);
   }
-  f.buffer = new char[kBufferSize];
-  setvbuf(fp, f.buffer, _IOFBF, kBufferSize);
+  f.buffer = std::make_unique<char[]>(kBufferSize);
+  setvbuf(fp, f.buffer.get(), _IOFBF, kBufferSize);
   f.fp = fp;
   f.hostPath = host;
   ++gOpenCount[host];
@@ -77,8 +78,9 @@ inline void Turn(DosFile& f, bool toWrite) {
 
 // Files this process made with DosCreate, by host path: only these (or files
 // made by an earlier run, which are no links) take a live file's place, and each
-// only while it is still the file that was made.
-std::unordered_map<std::string, std::pair<dev_t, ino_t>> gMade;
+// only while it is still the file that was made. Never destroyed, as above.
+std::unordered_map<std::string, std::pair<dev_t, ino_t>>& gMade =
+    *new std::unordered_map<std::string, std::pair<dev_t, ino_t>>;
 
 bool IsMadeHere(const std::string& host, const struct stat& st) {
   auto it = gMade.find(host);
@@ -202,6 +204,48 @@ std::string KeepAside(const std::string& place) {
 
 }  // namespace
 
+DosFile::DosFile(DosFile&& other) noexcept
+    : fp(other.fp), lastError(other.lastError), lastWasWrite(other.lastWasWrite),
+      hostPath(std::move(other.hostPath)), buffer(std::move(other.buffer)), drive(other.drive) {
+  other.fp = nullptr;
+  other.lastWasWrite = false;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    DosClose(*this);
+    fp = other.fp;
+    lastError = other.lastError;
+    lastWasWrite = other.lastWasWrite;
+    hostPath = std::move(other.hostPath);
+    buffer = std::move(other.buffer);
+    drive = other.drive;
+    other.fp = nullptr;
+    other.lastWasWrite = false;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { DosClose(*this); }
+
+DosFileMap::DosFileMap(DosFileMap&& other) noexcept : bytes(other.bytes), length(other.length) {
+  other.bytes = nullptr;
+  other.length = 0;
+}
+
+DosFileMap& DosFileMap::operator=(DosFileMap&& other) noexcept {
+  if (this != &other) {
+    DosUnmapFile(*this);
+    bytes = other.bytes;
+    length = other.length;
+    other.bytes = nullptr;
+    other.length = 0;
+  }
+  return *this;
+}
+
+DosFileMap::~DosFileMap() { DosUnmapFile(*this); }
+
 int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f) {
   f = DosFile();
   DosResolved r;
@@ -282,8 +326,7 @@ int DosClose(DosFile& f) {
   int rc = 0;
   if (std::fclose(f.fp) != 0) rc = DosErrorOf(errno, IoDirection::kWrite);
   f.fp = nullptr;
-  delete[] f.buffer;
-  f.buffer = nullptr;
+  f.buffer.reset();
   f.lastWasWrite = false;
   auto pending = gPendingTime.find(f.hostPath);
   if (pending != gPendingTime.end()) {
@@ -436,6 +479,31 @@ int DosGetByte(DosFile& f) {
   return c;
 }
 
+int DosReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  DosFile f;
+  int err = DosOpen(path, kDosRead, f);
+  if (err) return err;
+  int64_t size = DosFileSize(f);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    err = DosRead(f, bytes.data(), bytes.size(), &got);
+    bytes.resize(got);
+  }
+  int closeErr = DosClose(f);
+  return err ? err : closeErr;
+}
+
+void DosKeepRunnable(const std::string& source, const std::string& copy) {
+  DosResolved from, to;
+  if (ResolveDosPath(source, from) == 15 || ResolveDosPath(copy, to) == 15) return;
+  struct stat original, copied;
+  if (stat(from.host.c_str(), &original) != 0 || stat(to.host.c_str(), &copied) != 0) return;
+  mode_t wanted = (copied.st_mode & 07777) | (original.st_mode & 0111);
+  if (wanted != (copied.st_mode & 07777)) chmod(to.host.c_str(), wanted);
+}
+
 int DosMapFile(DosFile& f, DosFileMap& map) {
   map = DosFileMap();
   if (!f.fp) return 6;
@@ -459,7 +527,8 @@ int DosMapFile(DosFile& f, DosFileMap& map) {
 
 void DosUnmapFile(DosFileMap& map) {
   if (map.bytes) munmap(const_cast<char*>(map.bytes), static_cast<size_t>(map.length));
-  map = DosFileMap();
+  map.bytes = nullptr;
+  map.length = 0;
 }
 
 int DosDeleteFile(const std::string& path) {

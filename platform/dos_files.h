@@ -20,15 +20,28 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+// An open file. It owns its handle and buffer: it can be moved (the handle goes
+// with it) but not copied, and a file still open when it goes away is closed
+// then. That close has no one to tell of a failure, so every path that wrote
+// closes its file itself with DosClose and looks at the status; the destructor
+// only tidies up after paths that read, or that failed already.
 struct DosFile {
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;  // closes the file it held first
+  ~DosFile();
+
   std::FILE* fp = nullptr;
   int lastError = 0;        // first error since open, kept until the file is closed
   bool lastWasWrite = false;  // stdio needs a seek between a write and a read
   std::string hostPath;
-  char* buffer = nullptr;     // the stdio buffer (64 KiB), freed by DosClose
+  std::unique_ptr<char[]> buffer;  // the stdio buffer (64 KiB), freed by DosClose
   char drive = 0;             // the drive letter of its DOS path
 };
 
@@ -41,7 +54,9 @@ int DosOpen(const std::string& path, DosOpenMode mode, DosFile& f);   // existin
 // there, is never written through. A user's own link at any other name that leads
 // to a file is followed: the new file takes the place of the file it points to.
 int DosCreate(const std::string& path, DosFile& f);
-int DosClose(DosFile& f);                                             // flushes; error of the flush
+// The explicit close: flushes the buffer, closes, and returns the error of either
+// (0 when the file was not open). The file is closed afterwards in every case.
+int DosClose(DosFile& f);
 int DosRead(DosFile& f, void* buf, size_t n, size_t* got);            // got < n at end of file is no error
 int DosWrite(DosFile& f, const void* buf, size_t n);
 int DosSeek(DosFile& f, int64_t offset);
@@ -54,6 +69,8 @@ int DosFlush(DosFile& f);      // flush and fsync: the bytes are on the disk whe
 int DosFlushBuffers(DosFile& f);
 // One byte; -1 at end of file or on error (f.lastError tells which).
 int DosGetByte(DosFile& f);
+// The whole file; 0 or the DOS error code.
+int DosReadWholeFile(const std::string& path, std::string& bytes);
 
 // A read-only mapping of an open file's bytes, for readers that go over a big file
 // record by record: they take the bytes where the system already holds them,
@@ -62,7 +79,16 @@ int DosGetByte(DosFile& f);
 // length (the file grew) need a new mapping. Another program that cuts the file
 // shorter while it is mapped takes the lost pages away under the reader (touching
 // them ends the program), so a mapping is held only while a job reads.
+// A map owns its mapping as a file owns its handle: moved, never copied, and
+// unmapped when it goes away.
 struct DosFileMap {
+  DosFileMap() = default;
+  DosFileMap(const DosFileMap&) = delete;
+  DosFileMap& operator=(const DosFileMap&) = delete;
+  DosFileMap(DosFileMap&& other) noexcept;
+  DosFileMap& operator=(DosFileMap&& other) noexcept;  // unmaps what it held first
+  ~DosFileMap();
+
   const char* bytes = nullptr;
   int64_t length = 0;
 };
@@ -95,6 +121,9 @@ enum : uint8_t {
 };
 int DosGetAttr(const std::string& path, uint8_t* attr);
 int DosSetAttr(const std::string& path, uint8_t attr);
+// DOS has no attribute for it: a program copied as plain bytes would lose the
+// host's execute permission. Gives copy the execute bits source has.
+void DosKeepRunnable(const std::string& source, const std::string& copy);
 
 struct DosDateTime { int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0; };
 int DosGetFileTime(const std::string& path, DosDateTime* t);

@@ -8,8 +8,8 @@
 
 #include "platform/dos_files.h"
 
-// 0 when the drive is mapped and its directory exists, 255 when the letter is not
-// mapped, 254 when the mapped directory is missing.
+// kDrive0Ready when the drive is mapped and its directory exists, kDrive255NotMapped
+// when the letter is not mapped, kDrive254NotReady when the mapped directory is missing.
 int DriveReadiness(char letter);
 // The mapped directory with symbolic links resolved ("" when it cannot be), so that
 // a host path reached through another route is still named on its drive.

@@ -103,15 +103,13 @@ bool IsDosNameSingle(uint8_t b) {
   return !IsBadNameByte(b) && b != '.';
 }
 
-bool IsTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 // Part of an alias: spaces and dots dropped, characters DOS refuses become "_",
 // cut to at most limit bytes without splitting a double-byte character.
 std::string AliasPart(const std::string& s, size_t limit) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
     uint8_t b = static_cast<uint8_t>(s[i]);
-    if (sjis::IsLead(b) && i + 1 < s.size() && IsTrail(static_cast<uint8_t>(s[i + 1]))) {
+    if (sjis::IsLead(b) && i + 1 < s.size() && sjis::CanBeTrail(static_cast<uint8_t>(s[i + 1]))) {
       if (out.size() + 2 > limit) break;
       out.append(s, i, 2);
       i += 2;
@@ -328,7 +326,7 @@ bool IsValidDosName(const std::string& name) {
     uint8_t b = static_cast<uint8_t>(name[i]);
     size_t len = 1;
     if (sjis::IsLead(b)) {
-      if (i + 1 >= name.size() || !IsTrail(static_cast<uint8_t>(name[i + 1]))) return false;
+      if (i + 1 >= name.size() || !sjis::CanBeTrail(static_cast<uint8_t>(name[i + 1]))) return false;
       len = 2;
     } else if (b == '.') {
       if (dot) return false;

@@ -10,6 +10,7 @@
 #include "platform/key_script.h"
 #include "platform/screen_dump.h"
 #include "platform/signals.h"
+#include "platform/sjis.h"
 #include "platform/terminal_input.h"
 
 namespace {
@@ -246,8 +247,7 @@ std::string TakePendingText() {
   while (!gBuffer.empty() && gBuffer.front().byte >= 0x20) {
     uint8_t b = PollKey();
     out += static_cast<char>(b);
-    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (lead && !gBuffer.empty()) out += static_cast<char>(PollKey());
+    if (sjis::IsLead(b) && !gBuffer.empty()) out += static_cast<char>(PollKey());
   }
   return out;
 }

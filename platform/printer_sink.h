@@ -27,6 +27,10 @@ struct PrinterCodes {
 
 class PrinterSink {
  public:
+  // A sink owns its descriptor (or its command): held in one place, never copied.
+  PrinterSink() = default;
+  PrinterSink(const PrinterSink&) = delete;
+  PrinterSink& operator=(const PrinterSink&) = delete;
   virtual ~PrinterSink() = default;
   // Takes as many bytes as it can without blocking; 0 when the sink is not ready
   // now (a full pipe, a busy device, a write error worth retrying).

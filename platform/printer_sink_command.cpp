@@ -4,30 +4,27 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "platform/printer_sink.h"
-
-extern char** environ;
+#include "platform/program_run.h"
 
 namespace {
 
 // Commands the program stopped waiting for; reaped whenever a sink opens or ends,
 // so none is left a zombie for long.
-std::vector<pid_t> gUnreaped;
+std::vector<int> gUnreaped;
 
 void ReapUnreaped() {
-  std::vector<pid_t> left;
-  for (pid_t pid : gUnreaped) {
-    int status;
-    if (waitpid(pid, &status, WNOHANG) == 0) left.push_back(pid);
+  std::vector<int> left;
+  for (int pid : gUnreaped) {
+    ProgramEnd end;
+    if (!ReapProgram(pid, false, end)) left.push_back(pid);
   }
   gUnreaped.swap(left);
 }
@@ -76,36 +73,21 @@ class CommandSink : public PrinterSink {
     // does not exist, a filter that is missing); it is kept, in memory, and its
     // first line reported when the command fails.
     errFd_ = memfd_create("tavro-printer-errors", MFD_CLOEXEC);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    ProgramRun run = ConfiguredCommandLine(command);
+    run.in = fds[0];
     // The command's own output would land on the program's screen: it goes
     // nowhere unless the command redirects it itself.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (errFd_ >= 0) posix_spawn_file_actions_adddup2(&actions, errFd_, 2);
-    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
+    run.out = kStreamNull;
+    run.err = errFd_ >= 0 ? errFd_ : kStreamNull;
     // Its own process group, so that giving a printout up stops the whole
-    // pipeline the shell started, and the ordinary signals the program ignores.
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    int rc = posix_spawn(&pid_, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    // pipeline the shell started.
+    run.ownGroup = true;
+    int rc = StartProgram(run, pid_);
     close(fds[0]);
     if (rc != 0) {
       close(fds[1]);
       pid_ = -1;
-      if (why) *why = std::string("/bin/sh: ") + strerror(rc);
+      if (why) *why = run.program + ": " + strerror(rc);
       if (error) *error = rc;
       return false;
     }
@@ -150,11 +132,11 @@ class CommandSink : public PrinterSink {
     // worth a moment's wait.
     if (!ended_) Finished(300);
     if (!ended_) return o;
-    if (WIFEXITED(status_)) {
-      o.exitStatus = WEXITSTATUS(status_);
-    } else if (WIFSIGNALED(status_)) {
+    if (end_.signalled) {
       o.exitStatus = -1;
-      o.signal = WTERMSIG(status_);
+      o.signal = end_.status;
+    } else {
+      o.exitStatus = end_.status;
     }
     o.errorLine = FirstErrorLine();
     return o;
@@ -184,17 +166,14 @@ class CommandSink : public PrinterSink {
   // True once the command has ended (and been reaped).
   bool Reap(bool block) {
     if (pid_ <= 0) return true;
-    int status = 0;
-    pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
-    if (r == pid_) {
-      status_ = status;
+    ProgramEnd end;
+    if (!ReapProgram(pid_, block, end)) return false;
+    if (end.known) {
+      end_ = end;
       ended_ = true;
     }
-    if (r == pid_ || (r < 0 && errno == ECHILD)) {
-      pid_ = -1;
-      return true;
-    }
-    return false;
+    pid_ = -1;
+    return true;
   }
 
   // The first line of what the command wrote to its error output, without the
@@ -213,12 +192,12 @@ class CommandSink : public PrinterSink {
     return line;
   }
 
-  pid_t pid_ = -1;
+  int pid_ = -1;
   int fd_ = -1;
   int errFd_ = -1;
   bool broken_ = false;
-  bool ended_ = false;  // reaped by us, with status_ telling how
-  int status_ = 0;
+  bool ended_ = false;  // reaped by us, with end_ telling how
+  ProgramEnd end_;
 };
 
 }  // namespace

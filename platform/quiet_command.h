@@ -4,13 +4,8 @@
 #pragma once
 #include <string>
 
-// Runs the command line (UTF-8) through the command interpreter ($SHELL, else
-// /bin/sh, with -c) with standard input, output and error on /dev/null, in a
-// process group of its own. Waits at most waitMs for it; a command still running
-// then is left to finish and reaped later. Returns its exit status, -1 when it
+// Runs the command line (UTF-8) as configured (/bin/sh -c) with standard input,
+// output and error on /dev/null, in a process group of its own. Waits at most
+// waitMs for it; a command still running then is left to finish and reaped later. Returns its exit status, -1 when it
 // could not be started, -2 when it was still running.
 int RunQuietCommand(const std::string& commandLine, int waitMs);
-
-// True when the program the command line starts (its first word) is found as the
-// interpreter would find it: a path with "/", else on PATH.
-bool CommandProgramFound(const std::string& commandLine);

@@ -34,6 +34,10 @@ uint16_t ToJis(uint8_t lead, uint8_t trail);
 // JIS X 0208 -> Shift-JIS pair (lead in the high half).
 uint16_t FromJis(uint16_t jis);
 
+// Whether the C library has the CP932 converter the tables are built from. Without
+// it no double-byte character can be shown or typed (every one would show as 〓):
+// start-up says so and stops rather than run like that.
+bool ConverterPresent();
 // One Shift-JIS character (1 or 2 bytes, as given) -> Unicode scalar; 0 when unmapped.
 // Covers CP932 including the NEC special rows, plus our own table for the PC-98
 // codes CP932 leaves open (0x85xx / 0x86xx, e.g. the return-key glyph 0x86BA).

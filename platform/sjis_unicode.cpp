@@ -22,6 +22,7 @@ struct Tables {
   char32_t single[256] = {};
   char32_t pair[65536] = {};      // index lead << 8 | trail
   uint16_t fromBmp[65536] = {};   // 0: none; < 0x100: one byte; else lead << 8 | trail
+  bool fromLibrary = false;       // the pairs came from the C library's converter
 };
 
 // PC-98 codes CP932 does not map. Only the glyphs the program writes are listed;
@@ -70,7 +71,8 @@ void Build(Tables& t) {
   for (int b = 0xA1; b <= 0xDF; ++b) t.single[b] = static_cast<char32_t>(0xFF61 + (b - 0xA1));
 
   iconv_t cd = iconv_open("UTF-32LE", "CP932");
-  if (cd != reinterpret_cast<iconv_t>(-1)) {
+  t.fromLibrary = cd != reinterpret_cast<iconv_t>(-1);
+  if (t.fromLibrary) {
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLead(static_cast<uint8_t>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
@@ -109,6 +111,8 @@ const Tables& Get() {
 }
 
 }  // namespace
+
+bool ConverterPresent() { return Get().fromLibrary; }
 
 char32_t ToUnicode(uint8_t lead, uint8_t trail) { return Get().pair[(lead << 8) | trail]; }
 

@@ -42,6 +42,13 @@ struct CellGlyph {
   uint8_t sjisLead = 0, sjisTrail = 0;  // for kDoubleLeft/Right: the Shift-JIS pair; kSingle: sjisLead = byte
 };
 CellGlyph DecodeCell(uint16_t code);
+// The character plane's own rule, wider than the lead bytes of Shift-JIS
+// (sjis::IsLead): the machine's text writer took every byte of 0x80-0x9F and
+// 0xE0-0xFF as the first of a two-cell pair and stored 0xF0-0xFF pairs (its
+// user-defined characters) unconverted. So 0x80 and 0xFD-0xFF take the byte after
+// them along on the screen, and a text holding them covers the cells it covered
+// there; everything that reads or cuts texts keeps to sjis::IsLead.
+inline bool StartsCellPair(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
 // The cell words of one Shift-JIS character (1 or 2 bytes).
 uint16_t SingleCell(uint8_t b);
 void DoubleCells(uint8_t lead, uint8_t trail, uint16_t* left, uint16_t* right);

@@ -120,7 +120,7 @@ void RunDataPrintout() {
   bool opened = false;
   OpenRecordStore(opened);
   if (!opened) {
-    ReportError(9, 'W', "");
+    ReportError(kMsg9DataNotOpened, 'W', "");
     return;
   }
   if (PrinterCheck()) {
@@ -138,7 +138,7 @@ void RunDataPrintout() {
 void PrintData() {
   CountRecords();
   if (recordCount < 1) {
-    ReportError(10, 'W', "");
+    ReportError(kMsg10DataEmpty, 'W', "");
     return;
   }
   ForgetChains(RecordBuffer);

@@ -30,7 +30,7 @@ void PrintMenu() {
   const MenuItems items = PrintItems();
   int top = 1, cur = kDefinitionLine;
   for (;;) {
-    helpPage = 12;
+    helpPage = kHelp12Printing;
     Text options;
     MenuSelect(6, 4, 38, 5, items, 1, " データ 印刷 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.compare(0, 2, kEscKeyText) == 0) return;

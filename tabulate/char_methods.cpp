@@ -71,14 +71,14 @@ KeyTable* NewKeyTable() { return static_cast<KeyTable*>(HeapAlloc(sizeof(KeyTabl
 
 void TabulateKeys(const ItemSelection& selection, bool rank) {
   if (HeapLargestBlock() < kKeyTableBytes) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   std::vector<int> chosen = ChosenItems(selection);
   std::vector<KeyCounter> counters(chosen.empty() ? 1 : chosen.size());
   counters[0].table = NewKeyTable();
   if (!counters[0].table) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   auto freeAll = [&] {
@@ -88,7 +88,7 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
   };
   ForgetChains(tabulationBuffer);
   if (HeapFreeBytes() < ChainReserve()) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     freeAll();
     return;
   }
@@ -108,7 +108,7 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
     for (size_t k = 1; k < counters.size(); ++k) counters[k].table = nullptr;
   }
   if (!BeginResults()) {
-    ReportError(18, 'W', "");
+    ReportError(kMsg18ResultFileNotMade, 'W', "");
     freeAll();
     return;
   }
@@ -144,7 +144,7 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
       bool opened;
       OpenRecordStore(opened);
       if (!opened) {
-        ReportError(9, 'W', "");
+        ReportError(kMsg9DataNotOpened, 'W', "");
         continue;
       }
       ScanEnd end = ScanRange(item, [&] { c.Count(rank, ScanItem(item)); }, item);
@@ -160,7 +160,7 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
   }
   if (!EndResults()) ok = false;
   EndWorking(1);
-  if (!ok) ReportError(17, 'K', "");
+  if (!ok) ReportError(kMsg17ResultNotWritten, 'K', "");
   freeAll();
 }
 
@@ -191,7 +191,7 @@ void TabulateSplit(ItemSelection& selection) {
       if (items[i].table) HeapFree(items[i].table, sizeof(CharTable));
   };
   if (!BeginResults()) {
-    ReportError(18, 'W', "");
+    ReportError(kMsg18ResultFileNotMade, 'W', "");
     freeAll();
     return;
   }
@@ -218,7 +218,7 @@ void TabulateSplit(ItemSelection& selection) {
     if (!written) ok = false;
   }
   if (!EndResults()) ok = false;
-  if (!ok) ReportError(17, 'K', "");
+  if (!ok) ReportError(kMsg17ResultNotWritten, 'K', "");
   EndWorking(1);
   freeAll();
 }

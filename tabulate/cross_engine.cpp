@@ -73,7 +73,7 @@ SetEnd ScanSet(EngineRun& run, CrossSet& set) {
       return kSetStopped;
     }
     if (!CountRecord(set, run.values, *run.cells, run.index, run.classTexts)) {
-      ReportError(13, 'K', "");
+      ReportError(kMsg13NoMemory, 'K', "");
       EndWorking(0);
       return kSetStopped;
     }
@@ -134,13 +134,13 @@ void CrossEngine(const ScriptStamp& stamp) {
   EngineRun run;
   auto deleteScript = [] { DosDeleteFile(Environment.tempPath); };
   if (HeapLargestBlock() < ChainReserve() + sizeof(CellTable)) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     deleteScript();
     return;
   }
   run.cells = static_cast<CellTable*>(HeapAlloc(sizeof(CellTable)));
   if (!run.cells) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     deleteScript();
     return;
   }
@@ -169,24 +169,24 @@ void CrossEngine(const ScriptStamp& stamp) {
   if (!storeOpen) {
     // The store says nothing of its own here; without this the run would end
     // without a word.
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     finish();
     return;
   }
   std::vector<CrossSet> sets;
   if (!ReadCrossScript(Environment.tempPath, stamp, Definition.itemCount, sets)) {
-    ReportError(20, 'W', "");
+    ReportError(kMsg20WorkFileUnreadable, 'W', "");
     finish();
     return;
   }
   if (!BeginResults()) {
-    ReportError(18, 'W', "");
+    ReportError(kMsg18ResultFileNotMade, 'W', "");
     finish();
     return;
   }
   resultsBegun = true;
   if (OpenItemReader() != 0) {
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     finish();
     return;
   }
@@ -204,6 +204,6 @@ void CrossEngine(const ScriptStamp& stamp) {
   if (!EndResults()) failed = true;
   EndWorking(1);
   if (OutputToPrinter()) PrintResult(InstallSettings.printerCode[9]);
-  if (failed) ReportError(17, 'K', "");
+  if (failed) ReportError(kMsg17ResultNotWritten, 'K', "");
   finish();
 }

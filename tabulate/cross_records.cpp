@@ -6,6 +6,7 @@
 #endif
 
 #include "core/definition.h"
+#include "core/pointer_entry.h"
 #include "core/record_store.h"
 #include "core/separator_rule.h"
 #include "platform/dos_files.h"
@@ -114,9 +115,7 @@ int PointerOf(int32_t id, int32_t& offset) {
     gReader.pointerCount = static_cast<int32_t>(got / 4);
     if (gReader.pointerCount == 0) return kReadError;
   }
-  const unsigned char* b = &gReader.pointerBytes[static_cast<size_t>(k - gReader.pointerFirst) * 4];
-  offset = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  offset = DecodePointerEntry(&gReader.pointerBytes[static_cast<size_t>(k - gReader.pointerFirst) * 4]);
   return 0;
 }
 

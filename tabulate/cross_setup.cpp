@@ -78,7 +78,7 @@ struct SetDialogue {
       static const char* const kTexts[] = {"１字分解", "１字順位", "無加工(そのまま)"};
       PutText(33, row, kTexts[method - 1]);
     } else if (method == 4) {
-      helpPage = 41;
+      helpPage = kHelp41Classes;
       PutText(33, row, "階級化  刻み(/Base) = ");
       // Asked again until the width before the first "/" is a number other than 0.
       for (;;) {
@@ -90,7 +90,7 @@ struct SetDialogue {
           break;
       }
     } else {
-      helpPage = 42;
+      helpPage = kHelp42Statistics;
       PutText(33, row, "合計・平均");
       int null = 1;
       ListSelect(45, row, "1)null=無効  2)null=0", null, "", key);
@@ -117,7 +117,7 @@ struct SetDialogue {
     row = screenRows - 10;
     const Text exits = ItemFieldExits();
     for (;;) {
-      helpPage = 40;
+      helpPage = kHelp40CrossTabulation;
       if (row >= screenRows - 3) {
         ScrollUp(3, screenRows - 10, 78, screenRows - 4, 1);
         row = screenRows - 4;
@@ -164,7 +164,7 @@ bool CrossSetup(ScriptStamp& stamp) {
   for (int i = 1; i <= h && i <= Definition.itemCount; ++i) WriteListEntry(i, 3 + i);
   SetDialogue d;
   if (DosCreate(Environment.tempPath, d.script) != 0) {
-    ReportError(19, 'W', "");
+    ReportError(kMsg19WorkFileNotMade, 'W', "");
     return false;
   }
   bool result = d.Run();
@@ -174,7 +174,7 @@ bool CrossSetup(ScriptStamp& stamp) {
   if (result && !err && !TakeScriptStamp(Environment.tempPath, stamp)) err = 100;
   if (!result || err) DosDeleteFile(Environment.tempPath);
   if (err) {
-    ReportError(19, 'W', "");
+    ReportError(kMsg19WorkFileNotMade, 'W', "");
     return false;
   }
   return result;

@@ -42,7 +42,7 @@ void StartCrossTabulation(const ScriptStamp& stamp) {
   // The records may have gone meanwhile (another program emptied the set); with
   // none the range is 0 to 0 and nothing must be written as if tabulated.
   if (recordCount < 1) {
-    ReportError(10, 'W', "");
+    ReportError(kMsg10DataEmpty, 'W', "");
     DosDeleteFile(Environment.tempPath);
     return;
   }
@@ -58,7 +58,7 @@ void StartCrossTabulation(const ScriptStamp& stamp) {
 }  // namespace
 
 void CrossTabulation() {
-  helpPage = 40;
+  helpPage = kHelp40CrossTabulation;
   ClearRows(2, screenRows - 2);
   ShowKeyGuide(12, 1);
   OpenWindow(3, 4, 78, screenRows - 11, " ク ロ ス 集 計 ", "", 1);

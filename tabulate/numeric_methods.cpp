@@ -56,7 +56,7 @@ void WriteBlocks(const std::vector<int>& items, Listing listing) {
   }
   if (!EndResults()) ok = false;
   EndWorking(1);
-  if (!ok) ReportError(17, 'K', "");
+  if (!ok) ReportError(kMsg17ResultNotWritten, 'K', "");
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
       if (items[i].counts) HeapFree(items[i].counts, sizeof(ClassCounts));
   };
   if (!BeginResults()) {
-    ReportError(18, 'W', "");
+    ReportError(kMsg18ResultFileNotMade, 'W', "");
     freeAll();
     return;
   }
@@ -114,12 +114,12 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
 
 void TabulateMean(const ItemSelection& selection, const MethodSettings& settings) {
   if (HeapLargestBlock() < ChainReserve() + kMeanBytes) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   MeanArrays* means = static_cast<MeanArrays*>(HeapAlloc(sizeof(MeanArrays)));
   if (!means) {
-    ReportError(13, 'K', "");
+    ReportError(kMsg13NoMemory, 'K', "");
     return;
   }
   ClearMeans(*means);
@@ -129,7 +129,7 @@ void TabulateMean(const ItemSelection& selection, const MethodSettings& settings
     HeapFree(means, sizeof(MeanArrays));
   };
   if (!BeginResults()) {
-    ReportError(18, 'W', "");
+    ReportError(kMsg18ResultFileNotMade, 'W', "");
     freeAll();
     return;
   }

@@ -69,7 +69,7 @@ ScanEnd RecordScan(const std::function<void()>& step, bool& opened, int lastItem
   if (!opened) {
     // The store says nothing of its own here; without this the run would end
     // without a word.
-    ReportError(9, 'K', "");
+    ReportError(kMsg9DataNotOpened, 'K', "");
     return kScanStopped;
   }
   ShowWorking();

@@ -214,7 +214,7 @@ void ViewResultFile(const Text& path) {
   v.csv = IsCsv(path);
   std::string bytes;
   if (!FileExists(path) || ReadWholeFile(path, bytes) != 0) {
-    ReportError(3, 'W', path);
+    ReportError(kMsg3FileNotFound, 'W', path);
     return;
   }
   v.lines = ResultFileLines(bytes);

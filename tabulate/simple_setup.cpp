@@ -41,7 +41,7 @@ bool ChooseMethod(MethodSettings& settings) {
   if (EndedWithEsc(key)) return false;
   settings.method = static_cast<int16_t>(cur);
   if (settings.method == MethodClass) {
-    helpPage = 41;
+    helpPage = kHelp41Classes;
     GotoXY(16, 7);
     SetAttr(colourSlot[2]);
     ConsoleWrite(" 数値:階級化処理  いくら刻み(/Base) ? " + RepeatChar(20, ' '));
@@ -54,7 +54,7 @@ bool ChooseMethod(MethodSettings& settings) {
     return false;
   }
   if (settings.method == MethodMean) {
-    helpPage = 42;
+    helpPage = kHelp42Statistics;
     settings.nullHandling = 1;
     GotoXY(16, 7);
     SetAttr(colourSlot[2]);
@@ -108,7 +108,7 @@ void ListChosen(const ItemSelection& selection) {
 }  // namespace
 
 bool ChooseItems(ItemSelection& selection) {
-  helpPage = 45;
+  helpPage = kHelp45Items;
   PutText(7, 13, "集計項目");
   int count = Definition.itemCount;
   for (int i = 1; i <= 512; ++i) selection.flag[i] = 0;
@@ -184,7 +184,7 @@ bool ChooseItems(ItemSelection& selection) {
 }
 
 bool ConfirmStart() {
-  helpPage = 39;
+  helpPage = kHelp39SimpleTabulation;
   int row = WhereY() + 2;
   PutText(7, row, "集計を開始します。");
   if (outputTarget == 1) {

@@ -42,14 +42,14 @@ void RunSimpleTabulation() {
   // The records may have gone meanwhile (another program emptied the set); with
   // none the range is 0 to 0 and nothing must be written as if tabulated.
   if (recordCount < 1) {
-    ReportError(10, 'W', "");
+    ReportError(kMsg10DataEmpty, 'W', "");
     return;
   }
   if (OutputToPrinter() && !PrinterCheck()) {
     PrinterClose();
     return;
   }
-  helpPage = 39;
+  helpPage = kHelp39SimpleTabulation;
   RunMethod(selection, settings);
   if (OutputToPrinter()) PrinterClose();
 }
@@ -57,7 +57,7 @@ void RunSimpleTabulation() {
 }  // namespace
 
 void SimpleTabulation() {
-  helpPage = 39;
+  helpPage = kHelp39SimpleTabulation;
   ClearRows(2, screenRows - 2);
   OpenWindow(6, 4, 74, screenRows - 3, " 単 純 集 計 ", "", 1);
   PushPanel(6, 4, 74, screenRows - 3);

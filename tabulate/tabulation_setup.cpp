@@ -28,12 +28,12 @@ void ClampRange(int32_t& start, int32_t& end, int32_t count) {
 bool RecordsToTabulate() {
   CountRecords();
   if (recordCount >= 1) return true;
-  ReportError(10, 'W', "");
+  ReportError(kMsg10DataEmpty, 'W', "");
   return false;
 }
 
 bool ChooseRange() {
-  helpPage = 43;
+  helpPage = kHelp43Range;
   CountRecords();
   Text key;
   PutText(7, 9, "集計範囲   開始ＩＤ = ");
@@ -49,7 +49,7 @@ bool ChooseRange() {
 }
 
 bool ChooseOutput() {
-  helpPage = 44;
+  helpPage = kHelp44Output;
   outputTarget = 1;
   PutText(7, 11, "出力方法  ");
   int cur = 1;

@@ -1,9 +1,8 @@
 #include "ui/console.h"
 
-#include <cstdio>
-
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/host_process.h"
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
 #include "platform/text_screen.h"
@@ -146,8 +145,7 @@ void WriteBytes(const Text& text) {
         continue;
       default: break;
     }
-    bool lead = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0);
-    if (lead && i + 1 < text.size()) {
+    if (StartsCellPair(b) && i + 1 < text.size()) {
       uint16_t l, r;
       DoubleCells(b, static_cast<uint8_t>(text[i + 1]), &l, &r);
       ++i;
@@ -163,8 +161,7 @@ void WriteBytes(const Text& text) {
 void WriteHost(const Text& text) {
   std::string out = sjis::ToUtf8(text);
   for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  WriteStandardOutput(out);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "core/environment.h"
-#include "core/error_report.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_paths.h"
 #include "platform/sjis.h"
@@ -115,9 +113,14 @@ bool Taken(const DosDirEntry& e, int pattern, bool directoriesOnly) {
 // comes back when they close.
 struct HelpPageScope {
   int saved;
-  HelpPageScope() : saved(helpPage) { helpPage = 3; }
+  HelpPageScope() : saved(helpPage) { helpPage = kHelp3DriveAndDirectory; }
   ~HelpPageScope() { helpPage = saved; }
 };
+
+// The selector's messages are shown for one second, as the caller's table says them.
+void Say(SelectorReport report, MessageNumber number, const Text& insert) {
+  if (report) report(number, 'W', insert);
+}
 
 }  // namespace
 
@@ -205,7 +208,7 @@ void DirList(const Text& dir, const Text& patterns, int attributes, bool oneColu
   }
 }
 
-void SelectDrive(char& drive, int x, int y, bool& ok) {
+void SelectDrive(char& drive, int x, int y, SelectorReport report, bool& ok) {
   ok = false;
   HelpPageScope help;
   MenuItems roots;
@@ -218,18 +221,19 @@ void SelectDrive(char& drive, int x, int y, bool& ok) {
     if (key != kEnterKeyText) return;
     if (cur < 1 || cur > static_cast<int>(roots.size())) continue;
     char letter = static_cast<char>('A' + cur - 1);
-    if (DriveStatus(roots[cur - 1]) < 225) {
+    if (DriveStatus(roots[cur - 1]) <= kDrive224WriteProtected) {
       drive = letter;
       ok = true;
       return;
     }
-    ReportError(2, 'W', Text(1, letter));
+    Say(report, kMsg2DriveNotReady, Text(1, letter));
   }
 }
 
-void SelectFile(int y, int columns, const Text& pattern, Text& result) {
+void SelectFile(int y, int columns, const Text& pattern, const Text& startFolder, SelectorReport report,
+                Text& result) {
   result.clear();
-  // The pattern's own directory part, else the data directory.
+  // The pattern's own directory part, else the caller's start folder.
   Text dir, patterns;
   size_t cut = LastSeparatorBefore(pattern, pattern.size());
   if (cut != Text::npos) {
@@ -239,13 +243,13 @@ void SelectFile(int y, int columns, const Text& pattern, Text& result) {
     dir = pattern.substr(0, 2);
     patterns = pattern.substr(2);
   } else {
-    dir = Environment.dataDirectory;
+    dir = startFolder;
     patterns = pattern;
   }
   dir = WithBackslash(FullPath(dir));
   int status = DriveStatus(dir);
-  if (status == 254 || status == 255) {
-    ReportError(2, 'W', Text(1, DriveOf(dir)));
+  if (status == kDrive254NotReady || status == kDrive255NotMapped) {
+    Say(report, kMsg2DriveNotReady, Text(1, DriveOf(dir)));
     return;
   }
   // A data directory removed since it was set would close the selector at once;
@@ -265,7 +269,7 @@ void SelectFile(int y, int columns, const Text& pattern, Text& result) {
     DirList(dir, patterns, kListFilesAndDirectories, oneColumn, entries, resume, count);
     if (count < 0) {
       // The directory went away or cannot be read: say so rather than close unseen.
-      ReportError(22, 'W', "");
+      Say(report, kMsg22BadDirectory, "");
       break;
     }
     if (resume.set) {
@@ -290,7 +294,7 @@ void SelectFile(int y, int columns, const Text& pattern, Text& result) {
     if (key == kFunctionKeyText && options.size() >= 3 && options[2] == 'A') {
       char drive = 0;
       bool ok = false;
-      SelectDrive(drive, 40, y + 4, ok);
+      SelectDrive(drive, 40, y + 4, report, ok);
       if (ok) dir = Text(1, drive) + ":\\";
       resume = DirListResume{};
       continue;
@@ -321,10 +325,10 @@ void SelectFile(int y, int columns, const Text& pattern, Text& result) {
   ShowKeyGuide(0, 1);
 }
 
-void SelectDirectory(Text& dir, int x, int y) {
+void SelectDirectory(Text& dir, int x, int y, SelectorReport report) {
   int status = DriveStatus(dir);
-  if (status == 254 || status == 255) {
-    ReportError(2, 'W', Text(1, DriveOf(dir)));
+  if (status == kDrive254NotReady || status == kDrive255NotMapped) {
+    Say(report, kMsg2DriveNotReady, Text(1, DriveOf(dir)));
     return;
   }
   Text path = WithBackslash(FullPath(WithBackslash(dir)));
@@ -349,7 +353,7 @@ void SelectDirectory(Text& dir, int x, int y) {
     } else if (key == kFunctionKeyText && options.size() >= 3 && options[2] == 'A') {
       char drive = 0;
       bool ok = false;
-      SelectDrive(drive, x + 2, y + 2, ok);
+      SelectDrive(drive, x + 2, y + 2, report, ok);
       if (ok) path = Text(1, drive) + ":\\";
       resume = DirListResume{};
     } else if (key == kTabKeyText && item && IsDirectoryEntry(*item)) {

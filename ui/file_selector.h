@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/dos_files.h"
 #include "ui/menus.h"
+#include "ui/message_numbers.h"
 #include "ui/text_ops.h"
 
 // Search attributes of DirList.
@@ -31,11 +32,18 @@ Text EntryFileName(const Text& entry);
 void DirList(const Text& dir, const Text& patterns, int attributes, bool oneColumn, MenuItems& entries,
              DirListResume& resume, int& count);
 
+// How the selector says what went wrong: a numbered message of the program's
+// message table (kMsg2DriveNotReady with the drive letter, kMsg22BadDirectory for
+// a directory that cannot be listed), for one second ('W'). The table lives above ui, so the
+// caller hands the way to it in (ReportError).
+using SelectorReport = void (*)(MessageNumber number, char mode, const Text& insert);
+
 // result = the full path of the chosen file, or empty. pattern: an optional
-// directory part and the patterns; without a directory part the data directory
-// of the Environment is listed.
-void SelectFile(int y, int columns, const Text& pattern, Text& result);
+// directory part and the patterns; without a directory part startFolder (the
+// data directory of the Environment) is listed.
+void SelectFile(int y, int columns, const Text& pattern, const Text& startFolder, SelectorReport report,
+                Text& result);
 // dir = the chosen directory (SHIFT+RETURN), unchanged otherwise.
-void SelectDirectory(Text& dir, int x, int y);
+void SelectDirectory(Text& dir, int x, int y, SelectorReport report);
 // drive = the chosen drive letter when ok.
-void SelectDrive(char& drive, int x, int y, bool& ok);
+void SelectDrive(char& drive, int x, int y, SelectorReport report, bool& ok);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos_paths.h"
+#include "platform/program_run.h"
 #include "platform/quiet_command.h"
 #include "platform/sjis.h"
 #include "platform/text_screen.h"

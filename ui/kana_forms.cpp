@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/sjis.h"
+
 namespace {
 
 constexpr uint16_t kFirstHiragana = 0x829F;  // ぁ
@@ -34,8 +36,6 @@ void AppendCode(Text& out, uint16_t code) {
   out += static_cast<char>(code & 0xFF);
 }
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Katakana codes skip 0x837F, which is no character.
 uint16_t KatakanaOf(uint16_t hiragana) {
   uint16_t k = static_cast<uint16_t>(kFirstKatakana + (hiragana - kFirstHiragana));
@@ -53,7 +53,7 @@ int IndexOfKatakana(uint16_t code) {
 Text ToKatakana(const Text& text) {
   Text out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!IsLeadByte(static_cast<uint8_t>(text[i])) || i + 1 >= text.size()) {
+    if (!sjis::IsLead(static_cast<uint8_t>(text[i])) || i + 1 >= text.size()) {
       out += text[i];
       continue;
     }
@@ -73,7 +73,7 @@ Text ToKatakana(const Text& text) {
 Text ToHalfWidthKana(const Text& text) {
   Text out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!IsLeadByte(static_cast<uint8_t>(text[i])) || i + 1 >= text.size()) {
+    if (!sjis::IsLead(static_cast<uint8_t>(text[i])) || i + 1 >= text.size()) {
       out += text[i];
       continue;
     }

@@ -1,14 +1,11 @@
 #include "ui/kanji_dictionary.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 
+#include "platform/host_files.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -27,11 +24,6 @@ std::vector<Entry> gPlain;     // okuri-nasi: the whole reading
 std::vector<Entry> gOkurigana;  // okuri-ari: stem + the first letter of the okurigana
 
 std::string_view KeyOf(const Entry& e) { return std::string_view(gStore).substr(e.key, e.keyLen); }
-
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The candidates of one line (after the reading): "/c1/c2;note/[く/c3/]/(lisp)/".
 // Annotations go; the okurigana blocks repeat candidates of the line and go too;
@@ -73,11 +65,8 @@ bool IsOkuriganaKey(std::string_view key) {
 }
 
 void LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  std::string text;
+  if (!ReadHostFile(path, text)) return;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -163,13 +152,13 @@ void UseDictionaryFiles(const std::vector<std::string>& hostPaths) {
 std::vector<std::string> DefaultDictionaryFiles() {
   for (const char* name : {"SKK-JISYO.L", "SKK-JISYO.ML", "SKK-JISYO.M", "SKK-JISYO.S", "SKK-JISYO"}) {
     std::string path = std::string("/usr/share/skk/") + name;
-    if (IsFile(path)) return {path};
+    if (IsHostFile(path)) return {path};
   }
   return {};
 }
 
 bool DictionaryFilesPresent() {
-  return std::any_of(gFiles.begin(), gFiles.end(), IsFile);
+  return std::any_of(gFiles.begin(), gFiles.end(), IsHostFile);
 }
 
 bool LoadDictionary() {

@@ -1,7 +1,7 @@
 #include "ui/panels.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/display.h"
 #include "platform/graphics_plane.h"
@@ -10,7 +10,21 @@
 
 namespace {
 
-unsigned char gPanels[33];
+// An entry whose x1 is 0 ends the list; the coordinates are kept as the bytes
+// they were on the machine.
+struct PanelEntry {
+  uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+constexpr int kPanelEntries = 8;
+PanelEntry gPanels[kPanelEntries];
+
+// Entries from `from` on move one place towards the newest; the last place empties.
+void CloseGap(int from) {
+  for (int i = from; i + 1 < kPanelEntries; ++i) gPanels[i] = gPanels[i + 1];
+  gPanels[kPanelEntries - 1] = PanelEntry{};
+}
+
+void PaintEntry(const PanelEntry& e, bool raised) { PaintPanel(e.x1, e.y1, e.x2, e.y2, raised); }
 
 const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t kChecker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -18,8 +32,6 @@ const uint8_t kChecker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 int RowHeight() { return screenRows >= 24 ? 16 : 20; }
 
 }  // namespace
-
-unsigned char* PanelList() { return gPanels; }
 
 void PaintPanel(int x1, int y1, int x2, int y2, bool raised) {
   int h = RowHeight();
@@ -30,26 +42,41 @@ void PaintPanel(int x1, int y1, int x2, int y2, bool raised) {
 
 void PushPanel(int x1, int y1, int x2, int y2) {
   PaintPanel(x1, y1, x2, y2, true);
-  std::memmove(gPanels + 4, gPanels, 28);
-  gPanels[0] = static_cast<unsigned char>(x1);
-  gPanels[1] = static_cast<unsigned char>(y1);
-  gPanels[2] = static_cast<unsigned char>(x2);
-  gPanels[3] = static_cast<unsigned char>(y2);
-  gPanels[32] = 0;
+  for (int i = kPanelEntries - 1; i > 0; --i) gPanels[i] = gPanels[i - 1];
+  gPanels[0] = PanelEntry{static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(x2),
+                          static_cast<uint8_t>(y2)};
 }
 
 void PopPanel() {
-  if (gPanels[0] == 0) return;
-  PaintPanel(gPanels[0], gPanels[1], gPanels[2], gPanels[3], false);
-  std::memmove(gPanels, gPanels + 4, 29);
+  if (gPanels[0].x1 == 0) return;
+  PaintEntry(gPanels[0], false);
+  CloseGap(0);
 }
 
 void RepaintPanels() {
-  for (int i = 0; i < 8 && gPanels[i * 4] != 0; ++i)
-    PaintPanel(gPanels[i * 4], gPanels[i * 4 + 1], gPanels[i * 4 + 2], gPanels[i * 4 + 3], true);
+  for (int i = 0; i < kPanelEntries && gPanels[i].x1 != 0; ++i) PaintEntry(gPanels[i], true);
 }
 
-void ClearPanels() { std::memset(gPanels, 0, sizeof gPanels); }
+void ClearPanels() {
+  for (PanelEntry& e : gPanels) e = PanelEntry{};
+}
+
+std::vector<PanelRect> PanelRects() {
+  std::vector<PanelRect> rects;
+  for (int i = 0; i < kPanelEntries && gPanels[i].x1 != 0; ++i)
+    rects.push_back({gPanels[i].x1, gPanels[i].y1, gPanels[i].x2, gPanels[i].y2});
+  return rects;
+}
+
+bool TakeOutPanel(int x1, int y2) {
+  int i = 0;
+  while (i < kPanelEntries && gPanels[i].x1 != 0 && gPanels[i].x1 != x1) ++i;
+  while (i < kPanelEntries && gPanels[i].x1 != 0 && gPanels[i].y2 != y2) ++i;
+  if (i >= kPanelEntries || gPanels[i].x1 == 0) return false;
+  PaintEntry(gPanels[i], false);
+  CloseGap(i);
+  return true;
+}
 
 void PaintBackground() {
   GrSetViewport(0, 0, 639, 399);

@@ -1,6 +1,8 @@
 // The graphics behind the text: window panels, the background, the bands and the
 // title screen frame.
 #pragma once
+#include <vector>
+
 #include "ui/text_ops.h"
 
 void PaintPanel(int x1, int y1, int x2, int y2, bool raised);
@@ -8,9 +10,17 @@ void PushPanel(int x1, int y1, int x2, int y2);
 void PopPanel();
 void RepaintPanels();
 void ClearPanels();
-// The panel list (8 entries of x1, y1, x2, y2, newest first, then a 0 byte), for
-// CloseAskKey, which takes its own entry out of the middle.
-unsigned char* PanelList();
+// The panel list holds the rectangles of the raised panels, newest first, at most
+// 8 (a ninth push lets the oldest go). CloseAskKey takes its box's entry out of the
+// middle: the first entry with x1, then the first from there with y2. That entry
+// is painted as background and removed; false when there is none.
+bool TakeOutPanel(int x1, int y2);
+struct PanelRect {
+  int x1, y1, x2, y2;
+  bool operator==(const PanelRect&) const = default;
+};
+// The rectangles on the list, newest first.
+std::vector<PanelRect> PanelRects();
 
 void PaintBackground();
 void PaintBands(int top);

@@ -1,12 +1,9 @@
 #include "ui/printer_output.h"
 
-#include <poll.h>
-#include <time.h>
-
 #include <algorithm>
 #include <memory>
 
-#include "core/environment.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/printer_sink.h"
@@ -21,6 +18,8 @@ namespace {
 // The sink of the printout in progress: opened by its first byte, closed by
 // PrinterClose.
 std::unique_ptr<PrinterSink> gSink;
+// The data folder of the Environment, as start-up named the way to it.
+const Text& (*gDataFolder)() = nullptr;
 // The user left a wait with ESC: the rest of this printout is not sent (the
 // closing string that printing sends after an ESC would only wait again).
 bool gGivenUp = false;
@@ -33,16 +32,6 @@ constexpr int kGraceMs = 500;
 constexpr int kCloseGraceMs = 3000;
 constexpr int kSinkPollMs = 50;
 constexpr int kKeyPollMs = 50;
-
-// Real time, also when the program's clock is virtual (headless): the sinks live
-// in the real world.
-int64_t RealMs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-void RealSleep(int ms) { poll(nullptr, 0, ms); }
 
 // The wait for a sink that is not ready: the screen stays alive (the clock, the
 // blinking notice) and ESC gives up.
@@ -79,7 +68,7 @@ PrinterCodes CodesOfSettings() {
 Text SinkSetting() {
   Text value = Trim(InstallSettings.printerSink, false);
   if (!value.empty()) return value;
-  return (portableCopy ? programDirectory : Environment.dataDirectory) + "PRINTER.OUT";
+  return (portableCopy || !gDataFolder ? programDirectory : gDataFolder()) + "PRINTER.OUT";
 }
 
 // ESC in a wait for the printer: the printout ends here without anything else
@@ -155,7 +144,7 @@ bool EnsureSink() {
     gSink = OpenPrinterSink(name, CodesOfSettings(), &why, &lasting);
     if (gSink) break;
     if (lasting) return ReportDeadSink(sjis::FromUtf8(why));
-    if (!w.Step(RealSleep)) return GiveUp();
+    if (!w.Step(RealSleepMs)) return GiveUp();
   }
   return true;
 }
@@ -169,12 +158,14 @@ bool WaitDrained() {
   SinkWait w;
   while (!gSink->Drained()) {
     if (SinkDied()) return ReportSinkDied();
-    if (!w.Step(RealSleep)) return GiveUp();
+    if (!w.Step(RealSleepMs)) return GiveUp();
   }
   return true;
 }
 
 }  // namespace
+
+void SetPrinterDataFolder(const Text& (*dataFolder)()) { gDataFolder = dataFolder; }
 
 bool PrinterOut(const Text& codes) {
   if (codes.empty()) return !gGivenUp;

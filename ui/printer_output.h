@@ -5,6 +5,10 @@
 
 #include "ui/text_ops.h"
 
+// Where an installed program's default printer file (PRINTER.OUT) goes: the data
+// folder, which the Environment above ui holds; start-up names the function that
+// tells it. Until then, and for a copy in a folder of its own, the program's folder.
+void SetPrinterDataFolder(const Text& (*dataFolder)());
 // Sends the bytes unchanged. False when the user gave up waiting for a printer
 // that is not ready (ESC during the wait), or when the printer can never take
 // them (reported at once: a command that ended, a path that cannot be

@@ -61,6 +61,7 @@ bool EnsureHomeDirectory() {
 }
 
 Text WorkFileFolder() {
-  if (portableCopy && !programDirectory.empty() && DriveStatus(programDirectory) == 0) return programDirectory;
+  if (portableCopy && !programDirectory.empty() && DriveStatus(programDirectory) == kDrive0Ready)
+    return programDirectory;
   return DosFolderOf(RuntimeFolderHost());
 }

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <vector>
 
 #include "ui/console.h"
@@ -16,16 +15,7 @@ int gBoxTop = 0;   // the top row of the box left standing (one row higher for t
 int BoxRow() { return std::min(promptBase - 1, screenRows - 2); }
 
 // Takes the box's own entry out of the panel list (it need not be the newest).
-void RemoveBoxPanel(int r) {
-  unsigned char* p = PanelList();
-  int i = 0;
-  while (i < 8 && p[i * 4] != 0 && p[i * 4] != 5) ++i;
-  while (i < 8 && p[i * 4] != 0 && p[i * 4 + 3] != r + 2) ++i;
-  if (i >= 8 || p[i * 4] == 0) return;
-  PaintPanel(p[i * 4], p[i * 4 + 1], p[i * 4 + 2], p[i * 4 + 3], false);
-  std::memmove(p + i * 4, p + i * 4 + 4, 33 - (i * 4 + 4));
-  p[32] = 0;
-}
+void RemoveBoxPanel(int r) { TakeOutPanel(5, r + 2); }
 
 }  // namespace
 

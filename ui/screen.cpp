@@ -10,7 +10,7 @@
 int screenRows = 25;
 int promptBase = 23;
 int startRows = 25;
-int helpPage = 0;
+int helpPage = kHelp0None;
 bool helpLocked = false;
 bool clockOff = true;
 bool insertMode = true;
@@ -30,8 +30,7 @@ void PutText(int x, int y, const Text& text) {
   int cell = (y - 1) * kScreenCols + (x - 1);
   for (size_t i = 0; i < t.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(t[i]);
-    bool lead = (b >= 0x80 && b <= 0x9F) || b >= 0xE0;
-    if (lead) {
+    if (StartsCellPair(b)) {
       uint8_t trail = i + 1 < t.size() ? static_cast<uint8_t>(t[i + 1]) : 0;
       uint16_t l, r;
       DoubleCells(b, trail, &l, &r);

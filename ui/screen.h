@@ -3,13 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/help_pages.h"
 #include "ui/text_ops.h"
 
 // Screen state read by every screen.
 extern int screenRows;   // 19/20 or 24/25: the rows the program draws on
 extern int promptBase;   // ((screenRows + 1) div 5) * 5 - 2
 extern int startRows;    // screenRows at start, restored at exit
-extern int helpPage;     // the help page the HELP key opens
+extern int helpPage;     // the help page the HELP key opens (a HelpPageNumber)
 extern bool helpLocked;
 extern bool clockOff;
 extern bool insertMode;  // the input field's insert mode, one for the whole run

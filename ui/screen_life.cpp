@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 #include "platform/dos_paths.h"
+#include "platform/host_process.h"
 #include "platform/graphics_plane.h"
 #include "platform/screen_dump.h"
 #include "platform/text_screen.h"
@@ -18,7 +19,7 @@
 
 void ScreenStartup(const Text& builtInName) {
   insertMode = true;
-  helpPage = 0;
+  helpPage = kHelp0None;
   helpLocked = false;
   clockOff = true;
 
@@ -30,7 +31,7 @@ void ScreenStartup(const Text& builtInName) {
   screenRows = startRows < 21 ? 20 : 25;
   promptBase = screenRows - 2;
 
-  if (const char* tmp = std::getenv("TMP")) tmpDirectory = CutText(DosPathFromEnv(tmp), 80);
+  if (std::string tmp; HostVariable("TMP", tmp)) tmpDirectory = CutText(DosPathFromEnv(tmp.c_str()), 80);
 
   SaveFunctionKeys();
 

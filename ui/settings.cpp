@@ -1,9 +1,7 @@
 #include "ui/settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/dos_drives.h"
+#include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 #include "platform/keyboard.h"
 #include "ui/console.h"
@@ -160,19 +158,26 @@ void ResetInstallSettings() {
   ResetInputFrontEnd();
 }
 
-void ApplyInstallSettings(const std::string& fileText) {
-  // Lines end at CR LF (or a lone LF or CR) and hold at most 255 bytes.
-  std::string line;
-  for (size_t i = 0; i <= fileText.size(); ++i) {
-    char c = i < fileText.size() ? fileText[i] : '\n';
+std::vector<Text> SettingsLines(const std::string& fileText) {
+  std::vector<Text> lines;
+  Text line;
+  for (size_t i = 0; i < fileText.size(); ++i) {
+    char c = fileText[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < fileText.size() && fileText[i + 1] == '\n') ++i;
-      if (!line.empty()) ApplyLine(line.size() > 255 ? line.substr(0, 255) : line);
+      lines.push_back(CutText(line, 255));
       line.clear();
     } else {
       line += c;
     }
   }
+  if (!line.empty()) lines.push_back(CutText(line, 255));
+  return lines;
+}
+
+void ApplyInstallSettings(const std::string& fileText) {
+  for (const Text& line : SettingsLines(fileText))
+    if (!line.empty()) ApplyLine(line);
 }
 
 void ReadInstallSettings() {
@@ -180,14 +185,10 @@ void ReadInstallSettings() {
   Text path = programDirectory + programName + ".INI";
   if (!FileExists(path)) path = homeDir + "TAVSET.INI";
   if (!FileExists(path)) return;
-  std::string host;
-  if (!DosToHost(path, host)) return;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return;
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (DosReadWholeFile(path, text) != 0) return;
   InstallSettings.settingsPath = CutText(path, 80);
-  ApplyInstallSettings(ss.str());
+  ApplyInstallSettings(text);
 }
 
 void SetInputModeBackend(void (*raise)(int32_t, uint16_t)) { gRaise = raise; }

@@ -2,6 +2,7 @@
 // TAVSET.INI, and the switch of the Japanese input front end.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "ui/text_ops.h"
 
@@ -35,6 +36,10 @@ extern InstallSettingsRecord InstallSettings;
 void ReadInstallSettings();
 // The same from the text of a settings file (for tests and the reader above).
 void ApplyInstallSettings(const std::string& fileText);
+// The lines of a settings file as every reader of it sees them: each ends at CR LF,
+// a lone LF or a lone CR; a last line without an end counts when it is not empty.
+// A line holds at most 255 bytes, cut where no double-byte character is split.
+std::vector<Text> SettingsLines(const std::string& fileText);
 void ResetInstallSettings();
 
 // The start-up check and the mode switch; the front end they drive is in

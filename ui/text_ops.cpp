@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "platform/sjis.h"
 
-inline bool LeadClass(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+namespace {
 
 // The bytes of a number as the program reads them: leading spaces skipped, an
 // optional sign, digits; a leading "$" makes the digits hexadecimal.
@@ -88,10 +88,10 @@ int ByteClass(const Text& text, int p) {
     result = -1;
     pp = 0;
   } else {
-    result = LeadClass(static_cast<uint8_t>(text[p - 1])) ? 1 : 0;
+    result = sjis::IsLead(static_cast<uint8_t>(text[p - 1])) ? 1 : 0;
   }
   int k = pp - 1;
-  while (k > 0 && LeadClass(static_cast<uint8_t>(text[k - 1]))) --k;
+  while (k > 0 && sjis::IsLead(static_cast<uint8_t>(text[k - 1]))) --k;
   if (pp > 0 && ((pp - k) % 2 == 0)) result = 2;
   return result;
 }

@@ -331,17 +331,17 @@ TEST_F(EnvironmentTest, EveryMessageIsComposedAsTheTableSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    EXPECT_EQ(sjis::ToUtf8(ErrorMessageText(c.number, c.insert)), U8(c.shown));
+    EXPECT_EQ(sjis::ToUtf8(ErrorMessageText(static_cast<MessageNumber>(c.number), c.insert)), U8(c.shown));
   }
   // Shown on the prompt line; numbers outside the table show nothing at all.
-  ReportError(2, 'R', "B");
+  ReportError(kMsg2DriveNotReady, 'R', "B");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], U8(u8"ドライブ B ：未準備or未接続です。"));
   EXPECT_TRUE(AskKeyOpen());
   CloseAskKey();
   for (int n : {0, 24, 98, 100, -1}) {
-    EXPECT_EQ(ErrorMessageText(n, "X"), "");
-    ReportError(n, 'W', "X");
+    EXPECT_EQ(ErrorMessageText(static_cast<MessageNumber>(n), "X"), "");
+    ReportError(static_cast<MessageNumber>(n), 'W', "X");
   }
   EXPECT_EQ(messages.size(), 1u);
 }

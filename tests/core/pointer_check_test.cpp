@@ -29,6 +29,8 @@ TEST_F(PointerCheckTest, DamageThatAWholeSetRewriteWouldBakeIn) {
       {"an empty NAME.PTR beside a last line without CR LF", kMark + "x\r\ncut", "", kPointersMissingLines, 0},
       {"an empty NAME.PTR beside garbage only", kMark + "a,1,*****\r\n" + kMark + "\r\n", "", kPointersSound, 0},
       {"a short garbage mark is a record line", "\xBA\xDE\r\n", "", kPointersMissingLines, 0},
+      // The sound table {0, 11} with its entries written high byte first.
+      {"a table of the wrong byte order", lines, std::string("\0\0\0\0\0\0\0\x0B", 8), kPointerOutside, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -74,17 +74,23 @@ TEST_F(CommandMenuRun, InteractiveShellShowsTheHintAndComesBack) {
 
 TEST_F(CommandMenuRun, AShellThatCannotBeStartedIsSaid) {
   Settings(kMenu);
-  // The interactive interpreter and a command run through it: both need $SHELL.
-  for (const char* keys : {"DO<DUMP><ESC>y", "DA<DUMP><ESC>y"}) {
-    SCOPED_TRACE(keys);
-    TavroRun r = Run(keys, {}, {{"SHELL", "/nonexistent/shell"}, {"TAVRO_DUMP_BEEPS", "1"}});
-    EXPECT_EQ(r.exitCode, 0);
-    // The start-up's message first (no target), then this one, then the <DUMP>.
-    ASSERT_GE(r.screens.size(), 3u);
-    EXPECT_TRUE(r.ScreenHas(1, U8(u8"コマンドインタプリタ /nonexistent/shell (SHELL) を起動できません。")));
-    EXPECT_TRUE(r.ScreenHas(2, U8(u8" メインメニュー ")));
-    EXPECT_FALSE(Exists("work/OUT1.TXT"));
-  }
+  // Only the interactive interpreter is the user's shell.
+  TavroRun r = Run("DO<DUMP><ESC>y", {}, {{"SHELL", "/nonexistent/shell"}, {"TAVRO_DUMP_BEEPS", "1"}});
+  EXPECT_EQ(r.exitCode, 0);
+  // The start-up's message first (no target), then this one, then the <DUMP>.
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_TRUE(r.ScreenHas(1, U8(u8"コマンドインタプリタ /nonexistent/shell (SHELL) を起動できません。")));
+  EXPECT_TRUE(r.ScreenHas(2, U8(u8" メインメニュー ")));
+}
+
+TEST_F(CommandMenuRun, ConfiguredCommandsRunWithTheSystemShellWhateverTheUsersShell) {
+  Settings(kMenu);
+  // A command line of the settings file is shell syntax written once for every
+  // user: /bin/sh runs it, not a login shell that may be another language.
+  TavroRun r = Run("DAx<ESC>y", {}, {{"SHELL", "/nonexistent/shell"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile("work/OUT1.TXT"), "hello\n");
+  EXPECT_NE(r.stdoutText.find("--- Hit Any Key --- "), std::string::npos);
 }
 
 TEST_F(CommandMenuRun, UsageScreen) {

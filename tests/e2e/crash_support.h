@@ -279,6 +279,16 @@ class CrashTest : public E2eTest {
     return SetReadOnly(hostDir, true);
   }
   bool MountWorkReadOnly() { return MountReadOnly(work); }
+  // An empty folder over a folder of the system, as if what it holds were not
+  // installed (false without mount rights).
+  bool MountEmptyOver(const std::string& hostDir) {
+    if (!PrivateMounts()) return false;
+    const std::string empty = dir + "/empty";
+    WriteFile("empty/.keep", "");
+    if (mount(empty.c_str(), hostDir.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    mounts.push_back(hostDir);
+    return true;
+  }
   // Turns a folder mounted by MountReadOnly writable again, or read-only.
   static bool SetReadOnly(const std::string& hostDir, bool readOnly) {
     unsigned long flags = MS_BIND | MS_REMOUNT | (readOnly ? MS_RDONLY : 0);

@@ -72,6 +72,27 @@ TEST_F(TerminalGone, ASignalAtAnyKeyWaitEndsTheProgramNormally) {
   }
 }
 
+// The key wait after a command of the command menu ("@") reads the terminal in
+// its normal mode, outside the program's key wait. A terminal that goes away
+// there ends that wait and then the program, normally, with the files as they
+// were.
+TEST_F(TerminalGone, DuringTheKeyWaitAfterACommand) {
+  Install(TwoItems(), kOld);
+  WriteFile("prog/TAVSET.INI", "CHILDMENU%\r\nA) nothing\r\ntrue@\r\nCHILDMENU%\r\n");
+  PtyTavro t;
+  ASSERT_TRUE(t.Start(prog, work, 80, 25, "xterm-256color"));
+  ASSERT_TRUE(t.Key("D"));
+  // The wait reads the terminal itself, not through the key wait: Settle would
+  // not see it as waiting, but takes what tavro writes all the same.
+  ASSERT_TRUE(t.Send("A"));
+  for (int i = 0; i < 20 && t.seen.find("--- Hit Any Key --- ") == std::string::npos; ++i) t.Settle(50);
+  ASSERT_NE(t.seen.find("--- Hit Any Key --- "), std::string::npos);
+  close(t.master);
+  t.master = -1;
+  EXPECT_EQ(t.WaitForEnd(), 0);
+  EXPECT_EQ(Records(), kOld);
+}
+
 // tavro on a pseudo-terminal of its own, made smaller than 80 x 25 on the way.
 // What tavro draws is read and thrown away; the test judges by the files.
 using SmallTerminal = TerminalGone;

@@ -88,7 +88,7 @@ class HelpViewerTest : public UiTest {
 struct PlanesAndState {
   std::vector<uint16_t> chars, attrs;
   std::vector<uint8_t> pixels;
-  std::vector<unsigned char> panels;
+  std::vector<PanelRect> panels;
   int depth, cursorX, cursorY, shape;
   size_t heapFree;
   bool operator==(const PlanesAndState&) const = default;
@@ -99,7 +99,7 @@ PlanesAndState Snapshot() {
   s.chars.assign(gScreen.chars, gScreen.chars + kScreenCells);
   s.attrs.assign(gScreen.attrs, gScreen.attrs + kScreenCells);
   s.pixels.assign(gGraph.px, gGraph.px + sizeof gGraph.px);
-  s.panels.assign(PanelList(), PanelList() + 33);
+  s.panels = PanelRects();
   s.depth = SaveStackDepth();
   s.cursorX = WhereX();
   s.cursorY = WhereY();

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
-#include "core/environment.h"
 #include "platform/dos_drives.h"
 #include "platform/sjis.h"
 #include "ui_test_support.h"
@@ -53,6 +53,12 @@ TEST(FileSelectorEntries, FormatEntryLaysOutNameMarkSizeAndDate) {
   }
 }
 
+// The messages the selector asked for, as "number mode insert".
+std::vector<std::string> gReports;
+void Record(MessageNumber number, char mode, const Text& insert) {
+  gReports.push_back(std::to_string(number) + " " + mode + " " + insert);
+}
+
 class FileSelectorTest : public UiTest {
  protected:
   void SetUp() override {
@@ -63,7 +69,7 @@ class FileSelectorTest : public UiTest {
     unsetenv("TAVRO_DRIVES");
     unsetenv("TAVRO_FREE");
     InitDrives(dir);
-    Environment.dataDirectory = "D:\\";
+    gReports.clear();
     helpPage = 30;
   }
   void TearDown() override {
@@ -175,18 +181,22 @@ TEST_F(FileSelectorTest, SelectFileChoosesAFileAndTabWalksDirectories) {
   Text result;
   // The list: SUB, TOP.DSN. TAB into SUB: "..", INSIDE.DSN; TAB on ".." back.
   Keys("<TAB><DOWN><ENTER>");
-  SelectFile(4, 1, "*.DSN", result);
+  SelectFile(4, 1, "*.DSN", "D:\\", Record, result);
   EXPECT_EQ(result, "D:\\SUB\\INSIDE.DSN");
   Keys("<TAB><TAB><DOWN><ENTER>");
-  SelectFile(4, 1, "*.DSN", result);
+  SelectFile(4, 1, "*.DSN", "D:\\", Record, result);
   EXPECT_EQ(result, "D:\\TOP.DSN");
   // Enter on a directory chooses nothing; ESC leaves empty-handed.
   Keys("<ENTER><ESC>");
-  SelectFile(4, 1, "*.DSN", result);
+  SelectFile(4, 1, "*.DSN", "D:\\", Record, result);
   EXPECT_EQ(result, "");
   // The pattern's own directory part is listed instead of the data directory.
   Keys("<RIGHT><ENTER>");
-  SelectFile(4, 2, "D:\\SUB\\*.DSN", result);
+  SelectFile(4, 2, "D:\\SUB\\*.DSN", "D:\\", Record, result);
+  EXPECT_EQ(result, "D:\\SUB\\INSIDE.DSN");
+  // A bare pattern lists the start folder the caller gives.
+  Keys("<RIGHT><ENTER>");
+  SelectFile(4, 2, "*.DSN", "D:\\SUB\\", Record, result);
   EXPECT_EQ(result, "D:\\SUB\\INSIDE.DSN");
   // The screen and the save stack are as they were.
   EXPECT_EQ(SaveStackDepth(), 0);
@@ -197,14 +207,15 @@ TEST_F(FileSelectorTest, AMissingDirectoryOpensOnItsParentAndAMissingDriveNotAtA
   Put("TOP.DSN");
   Text result;
   Keys("<ENTER>");
-  SelectFile(4, 1, "D:\\GONE\\DEEPER\\*.DSN", result);
+  SelectFile(4, 1, "D:\\GONE\\DEEPER\\*.DSN", "D:\\", Record, result);
   EXPECT_EQ(result, "D:\\TOP.DSN");
   // A drive that is not ready: the selector does not open, and the caller's own
   // pop-up stays on the save stack.
   ASSERT_TRUE(SaveRect(10, 10, 20, 12));
   result = "old";
-  SelectFile(4, 1, "B:\\*.DSN", result);
+  SelectFile(4, 1, "B:\\*.DSN", "D:\\", Record, result);
   EXPECT_EQ(result, "");
+  EXPECT_EQ(gReports, std::vector<std::string>{"2 W B"});
   EXPECT_EQ(SaveStackDepth(), 1);
   RestoreRect();
 }
@@ -217,12 +228,13 @@ TEST_F(FileSelectorTest, DriveMenuRefusesADriveThatIsNotReady) {
   bool ok = false;
   // The menu opens on D:; F is mapped onto a folder that is not there.
   Keys("<RIGHT><RIGHT><ENTER><LEFT><ENTER>");
-  SelectDrive(drive, 40, 8, ok);
+  SelectDrive(drive, 40, 8, Record, ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(drive, 'E');
+  EXPECT_EQ(gReports, std::vector<std::string>{"2 W F"});
   EXPECT_EQ(helpPage, 30);
   Keys("<ESC>");
-  SelectDrive(drive, 40, 8, ok);
+  SelectDrive(drive, 40, 8, Record, ok);
   EXPECT_FALSE(ok);
 }
 
@@ -231,10 +243,10 @@ TEST_F(FileSelectorTest, DirectoryChooserConfirmsWithShiftReturn) {
   Text chosen = "D:\\DATA\\GONE\\DEEPER";
   // A missing directory opens on its nearest existing parent: "..", SUB.
   Keys("<RIGHT><TAB><S-ENTER>");
-  SelectDirectory(chosen, 45, 8);
+  SelectDirectory(chosen, 45, 8, Record);
   EXPECT_EQ(chosen, "D:\\DATA\\SUB\\");
   Keys("<ESC>");
-  SelectDirectory(chosen, 45, 8);
+  SelectDirectory(chosen, 45, 8, Record);
   EXPECT_EQ(chosen, "D:\\DATA\\SUB\\");
   EXPECT_EQ(SaveStackDepth(), 0);
 }

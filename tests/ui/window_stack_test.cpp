@@ -90,6 +90,30 @@ TEST_F(WindowTest, PanelPixels) {
   EXPECT_NE(GrGetPixel(450, 208), 5);
 }
 
+TEST_F(WindowTest, PanelListTakesAnEntryOutOfTheMiddleAndKeepsEight) {
+  colourSlot[10] = 5;
+  ClearPanels();
+  const PanelRect a{5, 2, 15, 3}, b{20, 5, 30, 6}, c{5, 8, 15, 9}, d{40, 2, 50, 3};
+  for (const PanelRect& p : {a, b, c, d}) PushPanel(p.x1, p.y1, p.x2, p.y2);
+  EXPECT_EQ(PanelRects(), (std::vector<PanelRect>{d, c, b, a}));
+  // The first entry with x1 5 is C; from there the first with y2 3 is A, which
+  // goes, painted as background, from behind the others.
+  EXPECT_TRUE(TakeOutPanel(5, 3));
+  EXPECT_EQ(PanelRects(), (std::vector<PanelRect>{d, c, b}));
+  EXPECT_NE(GrGetPixel(30, 20), 5);   // inside A
+  EXPECT_EQ(GrGetPixel(30, 120), 5);  // inside C
+  EXPECT_FALSE(TakeOutPanel(5, 4));
+  PopPanel();
+  EXPECT_EQ(PanelRects(), (std::vector<PanelRect>{c, b}));
+  // A ninth push lets the oldest go.
+  ClearPanels();
+  PushPanel(a.x1, a.y1, a.x2, a.y2);
+  for (int i = 0; i < 8; ++i) PushPanel(b.x1, b.y1, b.x2, b.y2);
+  EXPECT_EQ(PanelRects(), std::vector<PanelRect>(8, b));
+  for (int i = 0; i < 9; ++i) PopPanel();
+  EXPECT_TRUE(PanelRects().empty());
+}
+
 TEST_F(WindowTest, ClockAtMostOncePerSecond) {
   clockOff = false;
   FillAttr(1, 1, 80, 1, 33);

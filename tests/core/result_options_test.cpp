@@ -1,8 +1,8 @@
 // The keys of the tabulation results in the settings file: how the reader takes
 // them, and how saving the settings page rewrites them and nothing else.
-#include "ui/result_options.h"
+#include "core/result_options.h"
 
-#include "ui_test_support.h"
+#include "../ui/ui_test_support.h"
 
 namespace {
 

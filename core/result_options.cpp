@@ -1,4 +1,4 @@
-#include "ui/result_options.h"
+#include "core/result_options.h"
 
 #include <algorithm>
 
@@ -134,7 +134,7 @@ bool SavePage(const InstallSettingsRecord& s) {
   std::string bytes;
   if (FileExists(path) && ReadWholeFile(path, bytes) != 0) {
     CloseAskKey();
-    ReportError(7, 'K', path);
+    ReportError(kMsg7WriteFailed, 'K', path);
     return false;
   }
   std::vector<std::pair<Text, Text>> values;
@@ -143,7 +143,7 @@ bool SavePage(const InstallSettingsRecord& s) {
             WriteFileSafely(path, RewriteSettingsText(bytes, values, s.childMarker)) == 0;
   if (ok) WaitSeconds(1);
   CloseAskKey();
-  if (!ok) ReportError(7, 'K', path);
+  if (!ok) ReportError(kMsg7WriteFailed, 'K', path);
   return ok;
 }
 
