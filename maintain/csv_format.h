@@ -49,8 +49,18 @@ void CsvShapeFinish(CsvShape& shape);
 struct CsvValueSource {
   virtual ~CsvValueSource() = default;
   virtual int Next() = 0;    // the next byte, -1 at the end of the file
+  // The bytes Next would give next that are at hand (n = 0: none), and taking k
+  // of them: a source that has them lets the values be read in runs of bytes.
+  virtual void Ahead(const char*& p, size_t& n) {
+    p = nullptr;
+    n = 0;
+  }
+  virtual void Skip(size_t) {}
 };
 // lastByte: the last byte read (-1 at the end of the file). After an LF or the
 // end of the file the line is over: the caller takes further values of it as
 // empty and, before the next line, skips up to the LF that ends this one.
 Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte);
+// The same into a text the caller keeps from value to value (no new text for
+// each value of a file).
+void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value);

@@ -101,10 +101,11 @@ bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
 // file is found before a single record changes.
 bool PreReadRecords(int32_t first, int32_t last) {
   const int32_t upTo = std::min(last, recordCount);
+  static RecordView view;   // read, not kept: the views cost no copies of the items
   for (int32_t id = first; id <= upTo; ++id) {
     int32_t length;
     int status;
-    ReadRecord(RecordBuffer, id, length, status);
+    ReadRecordView(id, view, 0, length, status);
     if (status != kReadOk) {
       ReportReadStatus(status);
       return false;
@@ -130,37 +131,38 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
 
   int lastByte = '\n';  // the line before the first one has ended
   std::string items;
+  // The record as its line holds it, its items put together with the values
+  // read anew straight into the line: nothing is copied into the record buffer.
+  static RecordView record;
+  Text value;
   for (int32_t id = first; complete && id <= last; ++id) {
-    ShowWorkingId(id);
+    if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
     while (lastByte != '\n' && lastByte >= 0) lastByte = csv.Next();
     int32_t length = 0;
     if (id <= recordCount) {
       int status;
-      ReadRecord(RecordBuffer, id, length, status);
+      ReadRecordView(id, record, n, length, status);
       if (status != kReadOk) {
+        ShowWorkingId(id);
         ReportReadStatus(status);
         complete = false;
         break;
       }
     } else {
-      bool ok;
-      for (int i = 1; i <= n; ++i) SetChainText(RecordBuffer[i], "", ok);
+      for (int i = 1; i <= n; ++i) record.item[i] = std::string_view();
     }
     bool lineOver = lastByte < 0;
-    for (int i = 1; i <= n && complete; ++i) {
-      if (!(flags[i] & kCsvChosen)) continue;
-      Text value = lineOver ? Text() : ReadCsvValue(csv, sep, lastByte);
-      if (lastByte == '\n' || lastByte < 0) lineOver = true;
-      bool ok;
-      SetChainText(RecordBuffer[i], value, ok);
-      if (!ok) {
-        ReportError(kMsg8JobFailed, 'K', "メモリー不足  ");
-        complete = false;
-      }
-    }
-    if (!complete) break;
     items.clear();
-    for (int i = 1; i <= n; ++i) AppendItem(items, GetChainText(RecordBuffer[i]), sep);
+    for (int i = 1; i <= n; ++i) {
+      if (!(flags[i] & kCsvChosen)) {
+        AppendItem(items, record.item[i], sep);
+        continue;
+      }
+      if (lineOver) value.clear();
+      else ReadCsvValueInto(csv, sep, lastByte, value);
+      if (lastByte == '\n' || lastByte < 0) lineOver = true;
+      AppendItem(items, value, sep);
+    }
     if (int e = RewriteRecord(rewrite, id, items, length, Definition.cushionLength)) {
       ReportRewriteError(e);
       complete = false;

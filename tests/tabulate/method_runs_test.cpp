@@ -20,6 +20,7 @@
 #include "tabulate/tabulation_setup.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/menus.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ class MethodRun : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // No key comes from the terminal: a scan's ESC poll would otherwise read the
+    // test's standard input, and at its end (no input under ctest) the program
+    // ends there, the test unfinished. A test that waits for a key gives its own.
+    Keys("");
     char tmpl[] = "/tmp/tabulate-test.XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -211,6 +216,41 @@ TEST_F(MethodRun, EscInTheMiddleOfAScan) {
     }
     EXPECT_FALSE(Has("RESULT.$$R")) << c.method;
     EXPECT_FALSE(Has("TEMPFILE.$$$")) << c.method;
+    EXPECT_FALSE(AskKeyOpen());
+  }
+}
+
+// The same with the scan in chunks over four threads: ESC seen between chunks
+// ends the run as it does between records, the blocks finished before it kept.
+TEST_F(MethodRun, EscInTheMiddleOfAScanInChunks) {
+  const size_t oneTable = 15328 + 16 * 5 + 16 + 1024;
+  struct Case { int method; size_t memory; int escItem; std::vector<std::string> headings; } cases[] = {
+      {1, 0, 0, {}}, {3, 0, 0, {}}, {4, 0, 0, {}}, {5, 0, 0, {}}, {3, oneTable, 2, {"項目 1)名前"}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    std::string ans, ptr;
+    for (int k = 0; k < 3000; ++k) {
+      uint32_t at = static_cast<uint32_t>(ans.size());
+      ptr += std::string{static_cast<char>(at), static_cast<char>(at >> 8), static_cast<char>(at >> 16), '\0'};
+      ans += "N" + std::to_string(k % 300) + "," + std::to_string(k % 7) + ",x," + std::to_string(k % 90) + ",*****\r\n";
+    }
+    Put("T.ANS", ans);
+    Put("T.PTR", ptr);
+    CountRecords();
+    endId = recordCount;
+    InstallSettings.threads = 4;
+    if (c.memory) LeaveLargestBlock(c.memory);
+    gEscItem = c.escItem;
+    gEscId = 2600;
+    ItemSelection s = Items({1, 2});
+    RunMethod(c.method, s);
+    InstallSettings.threads = 0;
+    EXPECT_EQ(Headings(), c.headings) << c.method;
+    if (c.headings.empty()) {
+      EXPECT_EQ(Get("RESULT.TXT"), "") << c.method;
+    }
+    EXPECT_FALSE(Has("RESULT.$$R")) << c.method;
     EXPECT_FALSE(AskKeyOpen());
   }
 }
