@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/graphics_choice.h"
 #include "ui/text_ops.h"
 
 struct InstallSettingsRecord {
@@ -17,6 +18,7 @@ struct InstallSettingsRecord {
   Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
   Text fepCommand[6];             // FEPCMD0..5: commands that switch the modes (ours)
   Text fepDictionary;             // FEPDIC: the converter's dictionaries (ours)
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // GRAPHICS: the graphics plane in pixels or in cells (ours)
 };
 
 extern InstallSettingsRecord InstallSettings;
