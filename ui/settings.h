@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics_choice.h"
 #include "ui/text_ops.h"
 
 struct InstallSettingsRecord {
@@ -24,6 +25,7 @@ struct InstallSettingsRecord {
   Text crossPercent = "R";        // CROSSPCT: which of a cross table's R (row), C (column), T (total)
   bool chiSquare = false;         // CHISQ=1: Pearson's chi-square after each two-way table
   bool valueLabels = false;       // LABELS=1: "code label" where a code has a label
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // GRAPHICS: the graphics plane in pixels or in cells (ours)
 };
 
 // The letters of a CROSSPCT value that mean something, in the order R, C, T.

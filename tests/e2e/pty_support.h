@@ -138,6 +138,10 @@ class PtyTavro {
   pid_t pid = -1;
   int master = -1;
   std::string seen;  // what tavro drew
+  // What the terminal answers to the probe at start, sent when tavro asks for the
+  // device attributes (the last of its questions); empty: a terminal that answers
+  // nothing.
+  std::string probeAnswer;
 
  private:
   // Reads what is there; true when something came.
@@ -149,6 +153,10 @@ class PtyTavro {
       if (n <= 0) return any;
       seen.append(buf, static_cast<size_t>(n));
       any = true;
+      if (!probeAnswer.empty() && seen.find("\x1B[c") != std::string::npos) {
+        Send(probeAnswer);
+        probeAnswer.clear();
+      }
     }
   }
   int Reap() {
