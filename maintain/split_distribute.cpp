@@ -12,6 +12,7 @@
 #include "maintain/split_dialogue.h"
 #include "maintain/split_files.h"
 #include "maintain/split_input.h"
+#include "maintain/verify_mark.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -119,6 +120,8 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
     ReportError(8, 'K', kCheckDisk);
     return false;
   }
+  // An empty set under a name used before is no verification copy any more.
+  DosDeleteFile(VerificationMarkPath(base + ".DSN"));
   return true;
 }
 
