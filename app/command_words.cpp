@@ -2,14 +2,18 @@
 
 #include "platform/host_process.h"
 
+#include "app/batch_compare.h"
+
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "3.40"
 #endif
 
-// Each batch command is one entry here; there are none yet, and --help lists
-// the section only when there are.
+// Each batch command is one entry here; --help lists the section only when
+// there are any.
 const std::vector<BatchCommand>& BatchCommands() {
-  static const std::vector<BatchCommand> commands = {};
+  static const std::vector<BatchCommand> commands = {
+      {"compare", kCompareUsage, kCompareUsageJapanese, RunCompareCommand},
+  };
   return commands;
 }
 

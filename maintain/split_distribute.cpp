@@ -13,6 +13,7 @@
 #include "maintain/split_dialogue.h"
 #include "maintain/split_files.h"
 #include "maintain/split_input.h"
+#include "maintain/verify_mark.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -131,6 +132,8 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
     ReportError(kMsg8JobFailed, 'K', kCheckDisk);
     return false;
   }
+  // An empty set under a name used before is no verification copy any more.
+  DosDeleteFile(VerificationMarkPath(base + ".DSN"));
   return true;
 }
 

@@ -123,7 +123,8 @@ void E2eTest::TearDown() {
 TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env) {
   TavroRun run;
-  std::string keyFile = dir + "/keys.txt", screenFile = dir + "/screen.txt", outFile = dir + "/stdout.txt";
+  std::string keyFile = dir + "/keys.txt", screenFile = dir + "/screen.txt", outFile = dir + "/stdout.txt",
+              errFile = dir + "/stderr.txt";
   WriteFile("keys.txt", keys);
   fs::remove(screenFile);
 
@@ -145,6 +146,7 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -157,6 +159,9 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.stdoutText = ReadFile("stdout.txt");
+  run.stderrText = ReadFile("stderr.txt");
+  // Still shown, as before it was kept: a sanitizer's report must reach the log.
+  if (!run.stderrText.empty()) std::fputs(run.stderrText.c_str(), stderr);
 
   run.screens = ReadScreenDumps(screenFile);
   return run;

@@ -31,6 +31,7 @@ struct TavroRun {
   int exitCode = -1;
   std::vector<std::vector<std::string>> screens;  // each dump: 25 rows of UTF-8
   std::string stdoutText;
+  std::string stderrText;
   // Row y (1-based) of dump i; "" when there is no such dump.
   std::string Row(size_t dump, int y) const;
   // The last dump (the screen at the end of the run).
