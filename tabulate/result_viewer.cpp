@@ -13,6 +13,7 @@
 #include "tabulate/result_listing.h"
 #include "ui/console.h"
 #include "ui/key_guide.h"
+#include "ui/listing_viewer.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
@@ -72,7 +73,7 @@ struct Viewer {
   void DrawText() {
     for (int r = 0; r < Rows(); ++r) {
       const size_t i = top + static_cast<size_t>(r);
-      PutText(kLeft, kTop + r, i < lines.size() ? ColumnsOf(lines[i], column, kWidth) : Text(kWidth, ' '));
+      PutText(kLeft, kTop + r, i < lines.size() ? ListingColumns(lines[i], column, kWidth) : Text(kWidth, ' '));
     }
     const size_t last = std::min(lines.size(), top + static_cast<size_t>(Rows()));
     Status("行 " + IntToText(static_cast<int64_t>(lines.empty() ? 0 : top + 1), 0) + "-" +
@@ -201,25 +202,6 @@ void Viewer::Run() {
 }
 
 }  // namespace
-
-Text ColumnsOf(const Text& line, size_t first, size_t width) {
-  Text out;
-  size_t i = 0;
-  // Walk whole characters up to the first column; one that straddles it is a blank.
-  while (i < line.size() && i < first) i += ByteClass(line, static_cast<int>(i) + 1) == 1 ? 2 : 1;
-  if (i > first) out += ' ';
-  while (i < line.size() && out.size() < width) {
-    const bool lead = ByteClass(line, static_cast<int>(i) + 1) == 1 && i + 1 < line.size();
-    if (lead && out.size() + 2 > width) {
-      out += ' ';
-      break;
-    }
-    out += line.substr(i, lead ? 2 : 1);
-    i += lead ? 2 : 1;
-  }
-  out.resize(width, ' ');
-  return out;
-}
 
 void ViewResultFile(const Text& path) {
   Viewer v;
