@@ -16,6 +16,7 @@
 #include "tabulate/cross_records.h"
 #include "tabulate/record_scan.h"
 #include "tabulate/result_listing.h"
+#include "tabulate/result_workbook.h"
 #include "tabulate/simple_setup.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/keys.h"
@@ -111,6 +112,7 @@ bool RunSets(EngineRun& run, std::vector<CrossSet>& sets, bool& failed) {
     std::vector<CellRow> rows = SortedCells(set, *run.cells, run.index);
     ShowClock();
     if (!WriteBlock(set, rows)) failed = true;
+    AddCrossSheet(set, rows);
   }
   return true;
 }

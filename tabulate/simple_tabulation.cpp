@@ -14,9 +14,7 @@
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
-namespace {
-
-void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
+void RunTabulationMethod(ItemSelection& selection, const MethodSettings& settings) {
   switch (settings.method) {
     case MethodSplit: TabulateSplit(selection); break;
     case MethodRank: TabulateRank(selection); break;
@@ -26,6 +24,8 @@ void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
     default: break;
   }
 }
+
+namespace {
 
 void RunSimpleTabulation() {
   LoadDesign();
@@ -48,7 +48,7 @@ void RunSimpleTabulation() {
     return;
   }
   helpPage = 39;
-  RunMethod(selection, settings);
+  RunTabulationMethod(selection, settings);
   if (OutputToPrinter()) PrinterClose();
 }
 
