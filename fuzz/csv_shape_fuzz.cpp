@@ -1,8 +1,10 @@
 // The CSV reading of the import without its screen: the structure check fed in
 // blocks of any size must count as when fed the file whole (the import reads
 // the file in blocks), and the values read from any bytes never hold the
-// answer file's separator where it would divide items, nor a CR, nor more than
-// an item's 255 bytes.
+// answer file's separator as a character of its own (a separator that can be the
+// second byte of a double-byte character may stand there) or a CR, nor more than
+// an item's 255 bytes. A file that passes for UTF-8 converts into Shift-JIS the
+// same in blocks as whole, and stops at the same line and character.
 //
 // Input: the separator byte, a block size byte, then the CSV bytes.
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "core/separator_rule.h"
 #include "maintain/csv_format.h"
 #include "platform/sjis.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -23,7 +26,9 @@ struct StringSource : CsvValueSource {
 };
 
 bool SameShape(const CsvShape& a, const CsvShape& b) {
-  return a.lines == b.lines && a.firstCommas == b.firstCommas && a.bad == b.bad;
+  return a.lines == b.lines && a.firstCommas == b.firstCommas && a.bad == b.bad && a.badLine == b.badLine &&
+         a.badCommas == b.badCommas && a.trailingEmpty == b.trailingEmpty && a.openQuote == b.openQuote &&
+         a.openQuoteLine == b.openQuoteLine;
 }
 
 }  // namespace
@@ -45,12 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
+  if (utf8::IsUtf8Text(csv)) {
+    utf8::Converter all, parts;
+    std::string a, b;
+    const bool okAll = utf8::ConvertBytes(all, csv.data(), csv.size(), a) && utf8::FinishConversion(all, a);
+    bool okParts = true;
+    for (size_t i = 0; i < csv.size() && okParts; i += block)
+      okParts = utf8::ConvertBytes(parts, csv.data() + i, std::min(block, csv.size() - i), b);
+    okParts = okParts && utf8::FinishConversion(parts, b);
+    if (okAll != okParts || a != b || all.faultLine != parts.faultLine || all.faultCode != parts.faultCode) {
+      std::fprintf(stderr, "the UTF-8 conversion differs when fed in blocks of %zu\n", block);
+      std::abort();
+    }
+  }
+
   // Values one after the other, lines as the import walks them.
   StringSource source(csv);
   int lastByte = 0;
   size_t values = 0;
   while (lastByte >= 0) {
-    const size_t at = source.pos;
     Text value = ReadCsvValue(source, separator, lastByte);
     if (value.size() > 255) std::abort();
     // A separator that can be a second byte may stand inside a character: only
@@ -59,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "a value holds the separator 0x%02X or a CR\n", separator);
       std::abort();
     }
-    if (source.pos == at && lastByte >= 0) std::abort();  // no progress
+    // Each value takes a byte at least (the byte after a CR is read to see
+    // whether it is an LF and may be given back for the next value), so the
+    // values never outnumber the bytes.
     if (++values > csv.size() + 1) std::abort();
   }
   return 0;

@@ -10,19 +10,36 @@ constexpr uint8_t kEndOfText = 0x1A;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
-// At the end of a line: the first line fixes the column count, a lone 1A at the
-// very end of the file is no line, every other line must have the first one's
-// count.
-void EndLine(CsvShape& s, bool atEndOfFile) {
-  if (s.firstCommas < 0) s.firstCommas = s.commas;
-  bool endMark = atEndOfFile && s.bytes == 1 && s.last == kEndOfText;
+// One row counted: the first row fixes the column count, every other row must
+// have the first one's count.
+void CountRow(CsvShape& s, int32_t commas, int32_t line) {
+  if (s.firstCommas < 0) s.firstCommas = commas;
+  if (commas != s.firstCommas && !s.bad) {
+    s.bad = true;
+    s.badLine = line;
+    s.badCommas = commas;
+  }
+  ++s.lines;
+}
+
+// At the end of a row. Empty rows wait until a row with something in it follows:
+// those at the very end of the file are no rows. A lone 1A at the very end of
+// the file is none either.
+void EndRow(CsvShape& s, bool atEndOfFile) {
+  bool endMark = atEndOfFile && s.bytes == 1 && s.last == kEndOfText && s.commas == 0;
   if (!endMark) {
-    if (s.commas != s.firstCommas) s.bad = true;
-    ++s.lines;
+    if (s.bytes == 0 && s.commas == 0) {
+      if (s.emptyRows++ == 0) s.emptyLine = s.rowLine;
+    } else {
+      for (int32_t k = 0; k < s.emptyRows; ++k) CountRow(s, 0, s.emptyLine + k);
+      s.emptyRows = 0;
+      CountRow(s, s.commas, s.rowLine);
+    }
   }
   s.commas = 0;
   s.bytes = 0;
   s.quote = 0;
+  s.rowLine = s.line;
 }
 
 }  // namespace
@@ -58,28 +75,51 @@ void AppendTextValue(std::string& line, const Text& value, const Text& placehold
 
 void CsvShapeBytes(CsvShape& s, const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    char c = p[i];
-    ++s.bytes;
-    s.last = static_cast<uint8_t>(c);
-    if (c == '\n') {
-      EndLine(s, false);
+    const char c = p[i];
+    const uint8_t previous = s.previous;
+    s.previous = static_cast<uint8_t>(c);
+    // Lines as an editor counts them, inside quotes too.
+    if (c == '\r' || (c == '\n' && previous != '\r')) ++s.line;
+    if (s.skipLf) {
+      s.skipLf = false;
+      if (c == '\n') continue;
+    }
+    if (s.quote == 1) {
+      if (c == kQuote) s.quote = 2;
+      ++s.bytes;
+      s.last = static_cast<uint8_t>(c);
       continue;
     }
-    // One change of the quote state per byte.
-    if (s.quote == 0) {
-      if (c == kQuote) s.quote = 1;
-    } else if (s.quote == 1) {
-      if (c == kQuote) s.quote = 2;
-    } else {
-      s.quote = c == ',' ? 0 : 1;
+    // After a quote inside quotes only a comma or a line end closes the value; a
+    // doubled quote or any other byte stays inside it.
+    if (s.quote == 2 && c != ',' && c != '\r' && c != '\n') {
+      s.quote = 1;
+      ++s.bytes;
+      s.last = static_cast<uint8_t>(c);
+      continue;
     }
-    if (c == ',' && s.quote == 0) ++s.commas;
+    s.quote = 0;
+    if (c == '\n' || c == '\r') {
+      EndRow(s, false);
+      s.skipLf = c == '\r';
+      continue;
+    }
+    ++s.bytes;
+    s.last = static_cast<uint8_t>(c);
+    if (c == kQuote) s.quote = 1;
+    else if (c == ',') ++s.commas;
   }
 }
 
 void CsvShapeFinish(CsvShape& s) {
-  // A last line without LF ends at the last byte of the file.
-  if (s.bytes > 0) EndLine(s, true);
+  if (s.quote == 1) {
+    s.openQuote = true;
+    s.openQuoteLine = s.rowLine;
+  }
+  // A last row without a line end ends at the last byte of the file.
+  if (s.bytes > 0 || s.commas > 0) EndRow(s, true);
+  s.trailingEmpty = s.emptyRows;
+  s.emptyRows = 0;
 }
 
 Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
@@ -100,25 +140,47 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
       put(c);
     }
   };
+  // The end of the row: an LF right after a CR belongs to it.
+  auto endRow = [&](int b) {
+    if (b == '\r') {
+      int next = source.Take();
+      if (next != '\n') source.GiveBack(next);
+    }
+    lastByte = '\n';
+  };
   for (;;) {
-    int b = source.Next();
+    int b = source.Take();
     lastByte = b;
-    if (b < 0 || b == '\n') break;
+    if (b < 0) break;
     char c = static_cast<char>(b);
+    if (state == 1) {
+      if (c == kQuote) {
+        state = 2;
+      } else if (c == '\r' || c == '\n') {
+        // A line break inside a cell would cut the record in two; CR LF is one blank.
+        store('\r');
+        if (c == '\r') {
+          int next = source.Take();
+          if (next != '\n') source.GiveBack(next);
+        }
+      } else {
+        store(c);
+      }
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      endRow(b);
+      break;
+    }
+    if (c == ',') break;
     if (state == 0) {
       if (c == kQuote) {
         state = 1;
         if (quotedFrom == Text::npos) quotedFrom = value.size();
-      } else if (c == ',' || c == '\r') {
-        break;
       } else {
         store(c);
       }
-    } else if (state == 1) {
-      if (c == kQuote) state = 2;
-      else store(c);
     } else {
-      if (c == ',' || c == '\r') break;
       // A doubled quote gives one quote. A byte after a quote that did not close
       // the value is kept behind that quote rather than lost.
       state = 1;
@@ -133,4 +195,8 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
   if (quotedFrom == Text::npos)
     while (!value.empty() && Blank(value.back())) value.pop_back();  // a trail byte is never a blank
   return value.size() > 255 ? CutText(value, 255) : value;
+}
+
+void SkipCsvRow(CsvValueSource& source, uint8_t separator, int& lastByte) {
+  while (lastByte == ',') ReadCsvValue(source, separator, lastByte);
 }

@@ -5,6 +5,7 @@
 #include "maintain/csv_export.h"
 #include "maintain/csv_import.h"
 #include "maintain/exchange_items.h"
+#include "maintain/other_software_export.h"
 #include "maintain/text_export.h"
 #include "ui/key_guide.h"
 #include "ui/keys.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-enum MenuLine { kBackup = 2, kRestore = 3, kCleanUp = 4, kCsvExport = 6, kCsvImport = 7, kTextExport = 8 };
+enum MenuLine { kBackup = 2, kRestore = 3, kCleanUp = 4, kCsvExport = 6, kCsvImport = 7, kTextExport = 8,
+                kOtherExport = 9 };
 
 MenuItems MaintenanceItems() {
   const Text rule(48, '-');
@@ -25,6 +27,7 @@ MenuItems MaintenanceItems() {
           "4) データの部分出力   ( ＣＳＶファイル へ  )",
           "5)    〃   取り込み   ( ＣＳＶファイルから )",
           "6) データの部分出力   ( ｽﾍﾟｰｽ区切り形式    )",
+          "7) 他のソフト用に出力",
           rule};
 }
 
@@ -39,7 +42,7 @@ void MaintenanceMenu() {
   for (;;) {
     helpPage = kHelp13Maintenance;
     Text options;
-    MenuSelect(6, 4, 50, 9, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
+    MenuSelect(6, 4, 50, 10, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;
     if (cur >= kCsvExport) ClearRows(14, 4);
     switch (cur) {
@@ -49,6 +52,7 @@ void MaintenanceMenu() {
       case kCsvExport: ExportCsv(flags); break;
       case kCsvImport: ImportCsv(flags); break;
       case kTextExport: ExportText(flags); break;
+      case kOtherExport: ExportForOtherSoftware(flags); break;
       default: break;
     }
   }

@@ -15,9 +15,7 @@
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
-namespace {
-
-void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
+void RunTabulationMethod(ItemSelection& selection, const MethodSettings& settings) {
   switch (settings.method) {
     case MethodSplit: TabulateSplit(selection); break;
     case MethodRank: TabulateRank(selection); break;
@@ -27,6 +25,8 @@ void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
     default: break;
   }
 }
+
+namespace {
 
 void RunSimpleTabulation() {
   LoadDesign();
@@ -50,7 +50,7 @@ void RunSimpleTabulation() {
     return;
   }
   helpPage = kHelp39SimpleTabulation;
-  RunMethod(selection, settings);
+  RunTabulationMethod(selection, settings);
   if (OutputToPrinter()) PrinterClose();
 }
 

@@ -110,6 +110,8 @@ void ApplyLine(const Text& raw) {
     if (index >= 0 && index <= 5) s.fepCommand[index] = RawValue(raw);
   } else if (StartsWith(line, "FEPDIC")) {
     s.fepDictionary = RawValue(raw);
+  } else if (StartsWith(line, "RESULTXLSX")) {
+    s.resultXlsx = IntValue(value, 0) != 0;
   } else if (StartsWith(line, "PWIDTH")) {
     s.printWidth = IntValue(value, 0);
   } else if (StartsWith(line, "PCODE")) {

@@ -16,6 +16,7 @@ struct InstallSettingsRecord {
   Text printerCode[10];           // PCODE0..9
   Text childMarker = "CHILDMENU%";  // CHILD + programName
   Text settingsPath;              // the file that was read (DOS path), "" when none
+  bool resultXlsx = false;        // RESULTXLSX=1: a tabulation's result file gets RESULT.XLSX beside it (ours)
   Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
   Text fepCommand[6];             // FEPCMD0..5: commands that switch the modes (ours)
   Text fepDictionary;             // FEPDIC: the converter's dictionaries (ours)

@@ -301,6 +301,12 @@ std::string E2eTest::ReadFile(const std::string& rel) const {
 
 bool E2eTest::Exists(const std::string& rel) const { return fs::exists(fs::path(dir) / rel); }
 
+void E2eTest::InstallSample() {
+  WriteFile("prog/TAVRO.DEF", "D:\\\r\nD:\\SAMPLE.DSN\r\n5\r\n\r\n1\r\n,\r\n");
+  for (const char* f : {"SAMPLE.DSN", "SAMPLE.ANS", "SAMPLE.PTR"})
+    CopyFromSource(std::string("examples/data/") + f, std::string("work/") + f);
+}
+
 void E2eTest::CopyFromSource(const std::string& srcRel, const std::string& destRel) {
   fs::path from = fs::path(TAVRO_SOURCE_DIR) / srcRel, to = fs::path(dir) / destRel;
   fs::create_directories(to.parent_path());
