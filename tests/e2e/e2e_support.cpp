@@ -19,6 +19,11 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
+std::string TavroProgram() {
+  const char* other = std::getenv("TAVRO_E2E_PROGRAM");
+  return other && *other ? other : TAVRO_EXE;
+}
+
 std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -90,8 +95,8 @@ void E2eTest::SetUp() {
   fs::create_directories(prog);
   fs::create_directories(work);
   std::error_code ec;
-  fs::create_hard_link(TAVRO_EXE, prog + "/tavro", ec);
-  if (ec) fs::copy_file(TAVRO_EXE, prog + "/tavro", ec);
+  fs::create_hard_link(TavroProgram(), prog + "/tavro", ec);
+  if (ec) fs::copy_file(TavroProgram(), prog + "/tavro", ec);
   ASSERT_FALSE(ec) << ec.message();
   // A settings file of its own makes prog/ a copy that keeps its files beside it,
   // as the build folder is; an empty one changes no setting.

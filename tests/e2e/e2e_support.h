@@ -27,6 +27,11 @@ inline int SweepStride() {
   return k >= 1 ? k : 1;
 }
 
+// The program the runs start: the one this build made, or the one
+// TAVRO_E2E_PROGRAM names (./test.sh runs these tests once more against the
+// sanitizer build's program, without building them there again).
+std::string TavroProgram();
+
 struct TavroRun {
   int exitCode = -1;
   std::vector<std::vector<std::string>> screens;  // each dump: 25 rows of UTF-8
