@@ -8,6 +8,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/separator_rule.h"
+#include "core/set_sharing.h"
 #include "core/text_chain.h"
 #include "core/text_file.h"
 #include "platform/child_process.h"
@@ -55,7 +56,9 @@ bool FindProcessingProgram(const Text& designPath, Text& dosPath, std::string& h
   return false;
 }
 
-void RunProcessingProgram(bool& dirty) {
+namespace {
+
+void HandOverRecord(bool& dirty) {
   if (!CheckWorkDrive()) return;
   Text program;
   std::string hostProgram;
@@ -132,4 +135,11 @@ void RunProcessingProgram(bool& dirty) {
   RepaintPanels();
   if (!stored) ReportError(13, 'W', "");
   dirty = true;
+}
+
+}  // namespace
+
+void RunProcessingProgram(bool& dirty) {
+  HandOverRecord(dirty);
+  ReleaseWorkFile();   // the hand-over file is done with: other processes may want it
 }

@@ -4,6 +4,7 @@
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
 #include "maintain/exchange_dialogue.h"
@@ -102,10 +103,17 @@ int Convert(const Text& csv, const Text& answer, bool& read) {
   return err;
 }
 
+void WriteAnswerFile(const Text& csv, const Text& answer);
+
 void RunConversion() {
   PutText(6, 9, "CSVﾌｧｲﾙ　から ANSﾌｧｲﾙ を作成します。");
   Text csv, answer;
   if (!AskCsvFile(csv) || !AskAnswerFile(answer)) return;
+  // The answer file replaced may be a set's that another process has open.
+  RunWithSetUse(answer, kSetWholeSet, [&] { WriteAnswerFile(csv, answer); });
+}
+
+void WriteAnswerFile(const Text& csv, const Text& answer) {
   ShowWorking();
   RefreshScreen(true);  // the pop-up stands while the file is read
   // The answer file is what the conversion writes, so its drive is the one to ask.

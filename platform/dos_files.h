@@ -54,6 +54,10 @@ int DosFlush(DosFile& f);      // flush and fsync: the bytes are on the disk whe
 int DosFlushBuffers(DosFile& f);
 // One byte; -1 at end of file or on error (f.lastError tells which).
 int DosGetByte(DosFile& f);
+// The bytes the buffer holds for reading are dropped: the next read sees the
+// file as it is now, with what another process wrote meanwhile (a seek alone
+// may keep the buffer). A buffer of bytes still to be written is left alone.
+void DosDropReadBuffer(DosFile& f);
 
 // A read-only mapping of an open file's bytes, for readers that go over a big file
 // record by record: they take the bytes where the system already holds them,
@@ -95,6 +99,11 @@ enum : uint8_t {
 };
 int DosGetAttr(const std::string& path, uint8_t* attr);
 int DosSetAttr(const std::string& path, uint8_t attr);
+
+// Which file is open, as a number that stays the same while that file is
+// written in place and differs for another file put in its place (a rename over
+// it). 0 or the DOS error code.
+int DosFileIdentity(DosFile& f, uint64_t* identity);
 
 struct DosDateTime { int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0; };
 int DosGetFileTime(const std::string& path, DosDateTime* t);
