@@ -1,8 +1,5 @@
 #include "app/batch_support.h"
 
-#include <unistd.h>
-
-#include <time.h>
 #include <climits>
 #include <cstdio>
 
@@ -12,12 +9,14 @@
 #include "core/environment.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "core/value_labels.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_paths.h"
 #include "platform/heap_arena.h"
+#include "platform/host_process.h"
 #include "platform/host_spelling.h"
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
@@ -48,11 +47,7 @@ void NoKeys() {
 }
 
 // The wall clock: the program's own clock only counts while there is no screen.
-int64_t WallMs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+int64_t WallMs() { return RealMs(); }
 
 }  // namespace
 
@@ -166,6 +161,11 @@ bool LoadBatchDesign(const std::string& word) {
     if (BatchMessages() == 0) BatchFail(Say(u8"cannot read the design ", u8"設計ファイルを読めません: ") + word);
     return false;
   }
+  // As the screens' reading jobs: another process's whole-set job (a clean-up, a
+  // design change) does not run under the command, nor the command under it. The
+  // locks go with the process.
+  static SetHold hold;
+  if (!BeginSetUse(Environment.targetPath, kSetReading, hold)) return false;
   CountRecords();
   return true;
 }
@@ -236,7 +236,7 @@ bool NamesTargetFile(const Text& path) {
   return false;
 }
 
-BatchProgress::BatchProgress() : terminal_(isatty(2) == 1) {}
+BatchProgress::BatchProgress() : terminal_(StandardErrorIsTerminal()) {}
 
 void BatchProgress::Show(const std::string& text) {
   if (!terminal_) return;

@@ -30,6 +30,9 @@ int CloseRecordFiles();
 void SetRecordSyncEachWrite(bool on);
 bool RecordFilesOpen();
 int32_t PointerEntries();     // entries of the open NAME.PTR
+// Which file the open NAME.PTR is (an insert or a delete puts another in its
+// place); 0 when none is open.
+uint64_t PointerFileIdentity();
 int64_t AnswerFileSize();     // bytes of the open NAME.ANS
 
 // Reads record id into slots 1..itemCount + 1 of the buffer (ReadRecord's work).
@@ -45,6 +48,10 @@ void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separ
 // measured to its end all the same. status as above, never 2.
 void ReadRecordLineView(int32_t id, int itemCount, uint8_t separator, int wanted, RecordView& view,
                         int32_t& length, int& status);
+
+// The pointers and answer bytes held from earlier reads are dropped: another
+// process may have written the files since (a mapping shows its bytes by itself).
+void ForgetReadWindows();
 
 // For tests: NAME.ANS is read through windows of at most this many bytes from
 // the next open on, as it is where it cannot be mapped; 0 maps it again.

@@ -14,6 +14,7 @@
 #include "entry/entry_screen.h"
 #include "entry/item_rules.h"
 #include "entry/processing_program.h"
+#include "entry/record_in_hand.h"
 #include "entry/record_navigation.h"
 #include "entry/record_search.h"
 #include "platform/keyboard.h"
@@ -51,6 +52,7 @@ struct EntryVisit {
   int currentItem = 1;
   int state = kEditing;
   SearchSettings search;
+  RecordInHand hand;
 };
 
 bool BackgroundOn() { return Environment.entryBackground == 1; }
@@ -236,17 +238,18 @@ void DataEntry() {
       LoadRecord(RecordBuffer, v.recordId, v.recordLength, ok);
       v.dirty = false;
       if (!ok) break;
+      KeepLoadedAnswers(v.hand);
     }
     ShowRecord(v);
-    while (v.state == kEditing)
+    while (v.state == kEditing) {
       if (!EditCurrentItem(v)) return;
+      EndSavedAsNote(v.hand);
+    }
     bool isNew = v.recordId == recordCount + 1;
     // An untouched new record is never written.
     if (isNew && v.dirty) v.dirty = AnyAnswer();
     if (v.dirty) {
-      bool ok = false;
-      SaveRecord(RecordBuffer, v.recordId, v.recordLength, ok);
-      if (!ok) break;
+      if (!SaveRecordInHand(v.recordId, v.recordLength, v.hand)) break;
       // The record is on the disk now: a pass that keeps it in hand must not write
       // it again as a new one.
       v.dirty = false;

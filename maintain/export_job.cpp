@@ -1,9 +1,12 @@
 #include "maintain/export_job.h"
 
+#include <algorithm>
+
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
@@ -90,6 +93,9 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
   }
   bool complete = true;
   std::string bytes;
+  // No other process renumbers the records while they are written out; the
+  // range keeps to those there are.
+  last = std::min(last, BeginRecordScan(kScanTurnRecords));
   for (int32_t id = first; id <= last; ++id) {
     ShowWorkingId(id);
     int32_t length;
@@ -109,6 +115,7 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
       break;
     }
   }
+  EndRecordScan();
   if (complete && out.Finish() != 0) {
     ReportError(kMsg12DiskFull, 'K', "");
     complete = false;

@@ -1,5 +1,7 @@
 #include "maintain/maintenance_menu.h"
 
+#include "core/environment.h"
+#include "core/set_sharing.h"
 #include "maintain/backup.h"
 #include "maintain/clean_up.h"
 #include "maintain/csv_export.h"
@@ -45,15 +47,18 @@ void MaintenanceMenu() {
     MenuSelect(6, 4, 50, 10, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;
     if (cur >= kCsvExport) ClearRows(14, 4);
+    // Each job holds the set as it uses it while it runs (set_sharing.h).
+    const Text& set = Environment.targetPath;
     switch (cur) {
-      case kBackup: BackupFileSet(); break;
-      case kRestore: RestoreFileSet(); break;
-      case kCleanUp: CleanUpAnswerFile(); break;
-      case kCsvExport: ExportCsv(flags); break;
-      case kCsvImport: ImportCsv(flags); break;
-      case kTextExport: ExportText(flags); break;
-      case kOtherExport: ExportForOtherSoftware(flags); break;
+      case kBackup: RunWithSetUse(set, kSetReading, BackupFileSet); break;
+      case kRestore: RunWithSetUse(set, kSetWholeSet, RestoreFileSet); break;
+      case kCleanUp: RunWithSetUse(set, kSetWholeSet, CleanUpAnswerFile); break;
+      case kCsvExport: RunWithSetUse(set, kSetReading, [&] { ExportCsv(flags); }); break;
+      case kCsvImport: RunWithSetUse(set, kSetWholeSet, [&] { ImportCsv(flags); }); break;
+      case kTextExport: RunWithSetUse(set, kSetReading, [&] { ExportText(flags); }); break;
+      case kOtherExport: RunWithSetUse(set, kSetReading, [&] { ExportForOtherSoftware(flags); }); break;
       default: break;
     }
+    ReleaseWorkFile();
   }
 }

@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
 #include "maintain/csv_charset.h"
@@ -130,10 +131,17 @@ int Convert(const Text& csv, const Text& answer, bool& read, bool& faulted, utf8
   return err;
 }
 
+void WriteAnswerFile(const Text& csv, const Text& answer);
+
 void RunConversion() {
   PutText(6, 9, "CSVﾌｧｲﾙ　から ANSﾌｧｲﾙ を作成します。");
   Text csv, answer;
   if (!AskCsvFile(csv) || !AskAnswerFile(answer)) return;
+  // The answer file replaced may be a set's that another process has open.
+  RunWithSetUse(answer, kSetWholeSet, [&] { WriteAnswerFile(csv, answer); });
+}
+
+void WriteAnswerFile(const Text& csv, const Text& answer) {
   ShowWorking();
   RefreshScreen(true);  // the pop-up stands while the file is read
   // The answer file is what the conversion writes, so its drive is the one to ask.

@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
@@ -156,9 +157,7 @@ void WriteDisks(char drive, const Text& target) {
   }
 }
 
-}  // namespace
-
-void DistributeDisks() {
+void WriteDistribution() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   const Text target = Environment.targetPath;
@@ -172,4 +171,11 @@ void DistributeDisks() {
     WriteDisks(drive, target);
   Environment.targetPath = target;
   CloseJobWindow();
+}
+
+}  // namespace
+
+void DistributeDisks() {
+  // The disks get the target's design: no design change meanwhile.
+  RunWithSetUse(Environment.targetPath, kSetReading, WriteDistribution);
 }

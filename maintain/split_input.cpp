@@ -1,5 +1,8 @@
 #include "maintain/split_input.h"
 
+#include "core/environment.h"
+#include "core/set_sharing.h"
+
 #include "maintain/verify_job.h"
 #include "ui/banner.h"
 #include "ui/key_guide.h"
@@ -25,6 +28,8 @@ void SplitInput() {
     if (options.substr(0, 2) == kEscKeyText) return;
     if (cur == 2) DistributeDisks();
     else if (cur == 4) MergeDisks();
-    else if (cur == 5) VerifyDoubleEntry();
+    // The walk edits the target's records as data entry does: a whole-set job of
+    // another process does not run under it.
+    else if (cur == 5) RunWithSetUse(Environment.targetPath, kSetEntry, VerifyDoubleEntry);
   }
 }

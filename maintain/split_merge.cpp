@@ -12,6 +12,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
@@ -166,9 +167,7 @@ bool MergeDisk(char drive) {
   return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;
 }
 
-}  // namespace
-
-void MergeDisks() {
+void MergeIntoTarget() {
   helpPage = kHelp32Merge;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
@@ -183,4 +182,12 @@ void MergeDisks() {
       for (int y = 12; y <= screenRows - 3; ++y) BlankJobRow(y);
   }
   CloseJobWindow();
+}
+
+}  // namespace
+
+void MergeDisks() {
+  // The merge rewrites the target's pointers: it runs while no other process
+  // has the set open for entry or reads it.
+  RunWithSetUse(Environment.targetPath, kSetWholeSet, MergeIntoTarget);
 }

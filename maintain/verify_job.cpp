@@ -8,6 +8,7 @@
 #include "core/error_report.h"
 #include "core/interrupted_jobs.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "entry/item_label.h"
 #include "maintain/exchange_dialogue.h"
 #include "maintain/split_dialogue.h"
@@ -215,6 +216,12 @@ void VerifyDoubleEntry() {
   // The second set is read and then written by the walk: what a dead job left
   // of it is put right first, and no other process puts it right meanwhile.
   PutRightInterruptedJobs(second, "", true, false);
+  // The walk edits the second set's records too, as data entry would.
+  SetHold use;
+  if (!BeginSetUse(second, kSetEntry, use)) {
+    CloseJobWindow();
+    return;
+  }
   const bool held = DosLock(second, kLockInUse, kLockShared, true) == 0;
   VerifyComparison c;
   const bool walk = CompareWithSecond(c, second);
@@ -225,6 +232,7 @@ void VerifyDoubleEntry() {
     RedrawMenuScreen();
   }
   if (held) DosUnlock(second, kLockInUse);
+  EndSetUse(use);
 }
 
 bool ConfirmMergeOfVerificationCopy(const Text& chosen) {

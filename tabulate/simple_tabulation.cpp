@@ -1,8 +1,11 @@
 #include "tabulate/simple_tabulation.h"
 
+#include <algorithm>
+
 #include "core/design_file.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "tabulate/char_methods.h"
 #include "tabulate/numeric_methods.h"
@@ -50,7 +53,11 @@ void RunSimpleTabulation() {
     return;
   }
   helpPage = kHelp39SimpleTabulation;
+  // No other process renumbers the records while they are counted; the range
+  // keeps to those there are.
+  endId = std::min(endId, BeginRecordScan(kScanTurnRecords));
   RunTabulationMethod(selection, settings);
+  EndRecordScan();
   if (OutputToPrinter()) PrinterClose();
 }
 
