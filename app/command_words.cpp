@@ -1,15 +1,57 @@
 #include "app/command_words.h"
 
+#include "app/batch_commands.h"
+#include "app/batch_compare.h"
 #include "platform/host_process.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #ifndef TAVRO_VERSION
 #define TAVRO_VERSION "3.40"
 #endif
 
-// Each batch command is one entry here; there are none yet, and --help lists
-// the section only when there are.
+// Each batch command is one entry here; --help lists them in this order.
 const std::vector<BatchCommand>& BatchCommands() {
-  static const std::vector<BatchCommand> commands = {};
+  static const std::vector<BatchCommand> commands = {
+      {"export",
+       u8"  tavro export FORMAT NAME.DSN OUTFILE [--items LIST] [--range FIRST-LAST]\n"
+       u8"             chosen items of a range of records to a file: FORMAT csv (Shift-JIS, as\n"
+       u8"             maintenance 4), csv-utf8 (with a BOM and a header row), text (as\n"
+       u8"             maintenance 6; --placeholder TEXT for empty values), xlsx, sav (SPSS),\n"
+       u8"             dta (Stata); the value labels of NAME.LBL go with xlsx, sav and dta\n",
+       u8"  tavro export 形式 NAME.DSN 出力ファイル [--items 項目] [--range 開始-終了]\n"
+       u8"             範囲のレコードの項目をファイルに出力: 形式は csv (Shift-JIS、保守 4 と同じ)、\n"
+       u8"             csv-utf8 (BOM と項目名の見出し行つき)、text (保守 6 と同じ。--placeholder で\n"
+       u8"             空の値の仮データ)、xlsx、sav (SPSS)、dta (Stata)。xlsx, sav, dta には\n"
+       u8"             NAME.LBL の値ラベルも入ります\n",
+       RunExportCommand},
+      {"tabulate",
+       u8"  tavro tabulate NAME.DSN --method N --items LIST [--range FIRST-LAST]\n"
+       u8"             [--class WIDTH/BASE] [--empty count|skip] [--out FILE] [--print]\n"
+       u8"             simple tabulation (main menu S): method 1 characters, 2 ranks, 3 raw\n"
+       u8"             values, 4 classes (--class), 5 sum and mean (--empty: an empty value is\n"
+       u8"             0, or left out); the result in RESULT.TXT's layout, RESULT.CSV's when\n"
+       u8"             FILE ends in .csv (RESULT.TXT by default); --print prints it too\n",
+       u8"  tavro tabulate NAME.DSN --method 番号 --items 項目 [--range 開始-終了]\n"
+       u8"             [--class 刻み/基点] [--empty count|skip] [--out ファイル] [--print]\n"
+       u8"             単純集計 (メインメニュー S): 方法 1 １字分解 2 １字順位 3 無加工 4 階級化\n"
+       u8"             (--class) 5 合計平均 (--empty: 空を 0 とするか無効とするか)。結果は\n"
+       u8"             RESULT.TXT の形、.csv で終わるファイルなら RESULT.CSV の形 (既定は\n"
+       u8"             RESULT.TXT)。--print でプリンターにも\n",
+       RunTabulateCommand},
+      {"crosstab",
+       u8"  tavro crosstab NAME.DSN --script FILE [--range FIRST-LAST] [--out FILE] [--print]\n"
+       u8"             cross tabulation (main menu C) of the sets in the script: for each item\n"
+       u8"             its number, its method and, for 4 and 5, the class text or the empty\n"
+       u8"             handling (1 or 2), a line each; /NEXT after each set, /END at the end\n",
+       u8"  tavro crosstab NAME.DSN --script ファイル [--range 開始-終了] [--out ファイル] [--print]\n"
+       u8"             スクリプトのセットのクロス集計 (メインメニュー C): 項目ごとに番号、集計方法、\n"
+       u8"             方法 4 と 5 では刻みか空の扱い (1 か 2) を 1 行ずつ。セットの後に /NEXT、\n"
+       u8"             最後に /END\n",
+       RunCrosstabCommand},
+      {"compare", kCompareUsage, kCompareUsageJapanese, RunCompareCommand},
+  };
   return commands;
 }
 
@@ -32,6 +74,7 @@ std::string UsageText(bool japanese) {
     text = Utf8(u8"使い方: tavro [/Bn]\n"
                 u8"        tavro /?\n"
                 u8"        tavro --help | --version\n"
+                u8"        tavro export | tabulate | crosstab | compare ...\n"
                 u8"\n"
                 u8"tavro は端末で動く全画面のアンケート設計・入力・集計プログラムです。アンケートの\n"
                 u8"ファイル (NAME.DSN, NAME.ANS, NAME.PTR) のあるフォルダで起動してください。そのフォルダが\n"
@@ -47,6 +90,7 @@ std::string UsageText(bool japanese) {
     text = Utf8(u8"Usage: tavro [/Bn]\n"
                 u8"       tavro /?\n"
                 u8"       tavro --help | --version\n"
+                u8"       tavro export | tabulate | crosstab | compare ...\n"
                 u8"\n"
                 u8"tavro is a full-screen questionnaire designer, data entry program and tabulator\n"
                 u8"for the terminal. Start it in the folder that holds the survey's files (NAME.DSN,\n"

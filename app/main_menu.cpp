@@ -10,6 +10,7 @@
 #include "core/interrupted_jobs.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "platform/dos_paths.h"
 #include "platform/graphics_plane.h"
 #include "platform/heap_arena.h"
@@ -60,10 +61,47 @@ Text gCheckedSet, gCheckedWork;
 
 // A menu choice opens the target set: what dead jobs left of it (and of the work
 // file) is put right first, then the set and the work file are held in use until
-// the choice ends.
-void OpenJobFiles() {
+// the choice ends. A choice that works on the set counts as having it open.
+void OpenJobFiles(int selection) {
   PutRightOnOpening();
   HoldJobFiles(Environment.targetPath, Environment.tempPath);
+  if (NeedsTarget(selection)) HoldSetPresence(Environment.targetPath);
+}
+
+void EndJobFiles() {
+  ReleaseJobFiles();
+  ReleaseSetPresence();
+  ReleaseWorkFile();
+}
+
+// The target line: the target and its title and, when other processes have the
+// set open, how many (cut to fit the row; without them the line is as it always
+// was).
+int gOthersShown = 0;
+
+Text OthersTag(int others) { return others > 0 ? "  (他の端末 " + IntToText(others, 0) + " 台で使用中)" : Text(); }
+
+void WriteTargetLine() {
+  const Text line = "対象 : " + Environment.targetPath + "  " + Definition.title;
+  gOthersShown = OtherSetUsers(Environment.targetPath);
+  GotoXY(4, 3);
+  if (gOthersShown == 0) {
+    ConsoleWrite(line);
+    return;
+  }
+  const Text tag = OthersTag(gOthersShown);
+  ConsoleWrite(CutText(line, 77 - tag.size()) + tag);
+}
+
+// Each second while the menu waits: the count drawn again when it changed.
+void RefreshTargetLine() {
+  const int others = OtherSetUsers(Environment.targetPath);
+  if (others == gOthersShown) return;
+  gOthersShown = others;
+  const Text tag = OthersTag(others);
+  FillChar(4, 3, 80, 3, 32);
+  FillAttr(4, 3, 80, 3, colourSlot[0]);
+  PutText(4, 3, CutText("対象 : " + Environment.targetPath + "  " + Definition.title, 77 - tag.size()) + tag);
 }
 
 }  // namespace
@@ -89,8 +127,7 @@ void MainMenu(int& selection, int mode) {
   helpPage = kHelp1Contents;
   InformationWindow();
   SetAttr(colourSlot[0]);
-  GotoXY(4, 3);
-  ConsoleWrite("対象 : " + Environment.targetPath + "  " + Definition.title);
+  WriteTargetLine();
   int y = screenRows > 20 ? 6 : 5;
   // A screen of 19 lines (LINE0=19) has room for fourteen entries above the title
   // band of its last row: the last one, R), is reached by its key or by
@@ -109,7 +146,9 @@ void MainMenu(int& selection, int mode) {
   for (;;) {
     Text options;
     int cur = selection;
+    SetClockTick(RefreshTargetLine);
     MenuSelect(10, y, 30, rows, kEntries, 1, " メインメニュー ", "", top, cur, exitKeys, options);
+    SetClockTick(nullptr);
     selection = cur;
     Text key = options.substr(0, 2);
     if (key == Text("\0\x04", 2)) {
@@ -151,9 +190,9 @@ void MainLoop(int& selection) {
     ForgetLoadedRecord();
     SetRecordSyncEachWrite(true);
     MainMenu(selection, 1);
-    if (selection != 0) OpenJobFiles();
+    if (selection != 0) OpenJobFiles(selection);
     RunDriver(selection);
-    ReleaseJobFiles();
+    EndJobFiles();
     HeapRelease(mark);
   } while (selection != 0);
 }

@@ -10,6 +10,7 @@
 #include "core/file_ops.h"
 #include "core/file_set_swap.h"
 #include "core/pointer_entry.h"
+#include "core/read_turns.h"
 #include "core/record_io.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
@@ -175,6 +176,8 @@ AppendRecovery RecoverAppendJob(const Text& answerPath, bool removeJournal) {
 }
 
 int BeginAppendJob(const Text& answerPath) {
+  // A reader's turn of this process gives way: the lock is wanted exclusive now.
+  EndReadTurn();
   // Without a lock file (a folder that cannot take one) the job runs as it
   // always did: alone, as far as this process can tell.
   const bool locked = DosLock(answerPath, kLockAppending, kLockExclusive, true) == 0;

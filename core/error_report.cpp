@@ -4,6 +4,7 @@
 #include "core/environment.h"
 #include "core/file_ops.h"
 #include "core/pointer_check.h"
+#include "core/set_sharing.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
@@ -62,6 +63,11 @@ bool CheckDriveWritable(const Text& path) {
 }
 
 bool CheckWorkDrive() {
+  // Processes started from one program folder share its work file: one job at a time.
+  if (!HoldWorkFile()) {
+    ReportError(kMsg19WorkFileNotMade, 'W', " 他の端末で使用中");
+    return false;
+  }
   const Text& path = Environment.tempPath;
   Text drive(1, DriveOf(path));
   int status = DriveStatus(path);

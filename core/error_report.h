@@ -17,6 +17,7 @@ extern const char kFilesUnchanged[];
 // one, with the drive letter) and returns false.
 bool CheckDriveWritable(const Text& path);
 // True when the temporary work file can be used; reports why not (message 19).
+// The work file is then this process's until ReleaseWorkFile (set_sharing.h).
 bool CheckWorkDrive();
 // Before a job that rewrites the whole set through NAME.PTR: true when the
 // pointers fit FileSet.answerPath; otherwise message 14 with a second line that

@@ -442,6 +442,14 @@ void EmptyViews(RecordView& view, int from, int last) {
 
 void SetAnswerReadWindow(size_t bytes) { gWindowLimit = bytes; }
 
+void ForgetReadWindows() {
+  gFiles.answerLength = 0;
+  gFiles.pointerCount = 0;
+  if (!gFiles.open) return;
+  DosDropReadBuffer(gFiles.pointer);
+  DosDropReadBuffer(gFiles.answer);
+}
+
 int OpenRecordFiles(const Text& pointerPath, const Text& answerPath) {
   CloseRecordFiles();
   if (int err = OpenOrCreate(pointerPath, gFiles.pointer)) return err;
@@ -477,6 +485,12 @@ int CloseRecordFiles() {
 
 bool RecordFilesOpen() { return gFiles.open; }
 int32_t PointerEntries() { return gFiles.open ? gFiles.entries : 0; }
+
+uint64_t PointerFileIdentity() {
+  uint64_t identity = 0;
+  if (!gFiles.open || DosFileIdentity(gFiles.pointer, &identity) != 0) return 0;
+  return identity;
+}
 int64_t AnswerFileSize() { return gFiles.open ? gFiles.answerSize : 0; }
 
 int ReadPointerEntry(int32_t id, int32_t& offset) {

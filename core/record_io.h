@@ -31,6 +31,9 @@ int CloseRecordFiles();
 void SetRecordSyncEachWrite(bool on);
 bool RecordFilesOpen();
 int32_t PointerEntries();     // entries of the open NAME.PTR
+// Which file the open NAME.PTR is (an insert or a delete puts another in its
+// place); 0 when none is open.
+uint64_t PointerFileIdentity();
 int64_t AnswerFileSize();     // bytes of the open NAME.ANS
 
 // Reads record id into slots 1..itemCount + 1 of the buffer (ReadRecord's work).
@@ -65,6 +68,9 @@ bool TakeRecordSnapshot(int itemCount, uint8_t separator, RecordSnapshot& snapsh
 // for a record the store has to read itself: one whose status is not 0, or a
 // line that runs to the end of what was mapped (the file may have grown since).
 bool ReadSnapshotLine(const RecordSnapshot& snapshot, int32_t id, int wanted, RecordView& view, int32_t& length);
+// The pointers and answer bytes held from earlier reads are dropped: another
+// process may have written the files since (a mapping shows its bytes by itself).
+void ForgetReadWindows();
 
 // For tests: NAME.ANS is read through windows of at most this many bytes from
 // the next open on, as it is where it cannot be mapped; 0 maps it again.

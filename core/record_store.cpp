@@ -1,11 +1,13 @@
 #include "core/record_store.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/append_journal.h"
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/file_set_swap.h"
+#include "core/read_turns.h"
 #include "core/record_io.h"
 #include "core/separator_rule.h"
 #include "platform/dos_drives.h"
@@ -51,8 +53,10 @@ struct LoadedLine {
   int32_t id = 0;        // 0: none
   int32_t offset = -1;   // where the line started; -1: the record was new, after the last one
   uint64_t print = 0;    // of the line's length and items as the store reads them
+  uint64_t table = 0;    // which file NAME.PTR was (an insert or a delete puts another in its place)
 };
 LoadedLine gLoaded;
+std::vector<Text> gClashValues;
 
 // The line of record id as it stands: where it starts and a fingerprint of it.
 bool LineNow(int32_t id, int32_t& offset, uint64_t& print) {
@@ -78,17 +82,75 @@ bool LineNow(int32_t id, int32_t& offset, uint64_t& print) {
 void Remember(int32_t id, bool isNew) {
   gLoaded = LoadedLine{};
   gLoaded.id = id;
-  if (!isNew && !LineNow(id, gLoaded.offset, gLoaded.print)) gLoaded.id = 0;
+  if (isNew) return;
+  if (!LineNow(id, gLoaded.offset, gLoaded.print)) gLoaded.id = 0;
+  else gLoaded.table = PointerFileIdentity();
 }
 
-// Whether record id is still what LoadRecord (or the last save) left in hand.
-bool StillTheLoadedLine(int32_t id, int32_t entries) {
-  if (gLoaded.id != id) return true;   // not read through LoadRecord: nothing to compare
-  if (gLoaded.offset < 0) return id == entries + 1;
-  // The same line moved elsewhere (a clean-up) is still the record in hand.
-  int32_t offset = 0;
-  uint64_t print = 0;
-  return id <= entries && LineNow(id, offset, print) && print == gLoaded.print;
+// The RecordId whose entry leads to the offset; 0 when none does.
+int32_t EntryLeadingTo(int32_t offset, int32_t entries) {
+  for (int32_t k = 1; k <= entries; ++k) {
+    int32_t o = 0;
+    if (ReadPointerEntry(k, o) != 0) return 0;
+    if (o == offset) return k;
+  }
+  return 0;
+}
+
+// Where the record in hand stands now, with the store open and the appending
+// lock held (no other process writes meanwhile). id follows the record: a new
+// one takes the next free RecordId when others added records since; one whose
+// RecordId moved (records inserted or deleted before it) takes its RecordId
+// now; one deleted elsewhere becomes a new record. The same line moved
+// elsewhere (by another program) is still the record in hand. kSaveClashed: the
+// record was changed elsewhere (rewritten where it stands, or moved by a save
+// that made it longer); id is where it is now.
+SaveClash LocateLoadedRecord(int32_t& id, int32_t entries, int32_t& length) {
+  if (gLoaded.id != id) return kSaveAsLoaded;   // not read through LoadRecord: nothing to compare
+  SaveClash found = kSaveAsLoaded;
+  if (gLoaded.offset < 0) {
+    if (id == entries + 1) return kSaveAsLoaded;
+    found = kSaveNewId;
+  } else {
+    int32_t offset = -1;
+    if (id > entries || ReadPointerEntry(id, offset) != 0 || offset != gLoaded.offset) {
+      // The same table: the RecordIds stand, and the record's line moved.
+      const bool sameTable = id <= entries && gLoaded.table != 0 && PointerFileIdentity() == gLoaded.table;
+      const int32_t at = sameTable ? id : EntryLeadingTo(gLoaded.offset, entries);
+      if (at == 0) {
+        found = kSaveGoneAsNew;
+        length = 0;
+      } else if (at != id) {
+        id = gLoaded.id = at;
+        found = kSaveMovedId;
+      }
+    }
+    if (found != kSaveGoneAsNew) {
+      int32_t now = 0;
+      uint64_t print = 0;
+      return LineNow(id, now, print) && print == gLoaded.print ? found : kSaveClashed;
+    }
+  }
+  id = entries + 1;
+  gLoaded = LoadedLine{};
+  gLoaded.id = id;
+  return found;
+}
+
+// The record as another process left it: its values for the clerk's choice,
+// and the version the next save is measured against. False when it cannot be
+// read.
+bool TakeClashedRecord(int32_t id, int32_t& length) {
+  static RecordView view;
+  int status = 0;
+  ReadRecordView(id, view, length, status);
+  if (status != 0) return false;
+  gClashValues.assign(static_cast<size_t>(Definition.itemCount) + 1, Text());
+  for (int i = 1; i <= Definition.itemCount; ++i) gClashValues[static_cast<size_t>(i)].assign(view.item[i]);
+  gLoaded.id = id;
+  if (!LineNow(id, gLoaded.offset, gLoaded.print)) return false;
+  gLoaded.table = PointerFileIdentity();
+  return true;
 }
 
 }  // namespace
@@ -102,9 +164,14 @@ void OpenRecordStore(bool& success) {
 
 // Every write of the store was synced as it was made and reported its own failure:
 // the close has nothing left to lose.
-void CloseRecordStore() { CloseRecordFiles(); }
+void CloseRecordStore() {
+  EndReadTurn();
+  CloseRecordFiles();
+}
 
 void ForgetLoadedRecord() { gLoaded = LoadedLine{}; }
+
+const std::vector<Text>& ClashValues() { return gClashValues; }
 
 void CountRecords() {
   DosFile f;
@@ -117,16 +184,23 @@ void CountRecords() {
   recordCount = static_cast<int32_t>(std::clamp<int64_t>(size / 4, 0, INT32_MAX));
 }
 
+// Every read takes its turn among the processes that save records (read_turns.h).
 void ReadRecord(ChainArray& buffer, int32_t id, int32_t& length, int& status) {
+  BeforeRecordRead(FileSet.answerPath);
   ReadRecordLine(buffer, id, Definition.itemCount, Definition.separator, length, status);
+  AfterRecordRead(false);
 }
 
 void ReadRecordView(int32_t id, RecordView& view, int32_t& length, int& status) {
+  BeforeRecordRead(FileSet.answerPath);
   ReadRecordLineView(id, Definition.itemCount, Definition.separator, Definition.itemCount + 1, view, length, status);
+  AfterRecordRead(true);
 }
 
 void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, int& status) {
+  BeforeRecordRead(FileSet.answerPath);
   ReadRecordLineView(id, Definition.itemCount, Definition.separator, wanted, view, length, status);
+  AfterRecordRead(true);
 }
 
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success) {
@@ -160,6 +234,8 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
       ReportError(kMsg9DataNotOpened, 'K', "");
       success = false;
     } else {
+      // The record and its fingerprint are read in one turn: one version of it.
+      HoldReadTurn(FileSet.answerPath);
       int status;
       ReadRecord(buffer, id, length, status);
       // A record about to be edited must own a whole line: one without its CR LF
@@ -182,17 +258,30 @@ void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success)
   SetCursorShape(shape);
 }
 
-void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+namespace {
+
+void WriteRecordAt(ChainArray& buffer, int32_t& id, int32_t& length, bool& success, SaveClash* clash) {
   success = false;
   if (!RecordFilesOpen()) return;
-  // Entries are added one at a time: an id past the end would leave a gap of
-  // entries pointing nowhere.
   const int32_t entries = PointerEntries();
-  if (id < 1 || id > entries + 1) return;
-  if (!StillTheLoadedLine(id, entries)) {
+  const int32_t asked = id;
+  const SaveClash found = LocateLoadedRecord(id, entries, length);
+  if (clash) *clash = found;
+  if (!clash && found != kSaveAsLoaded) {
+    // A caller that writes where it was told only: nothing written.
+    id = asked;
     ReportError(kMsg8JobFailed, 'K', " データファイルが他で変更されたため、保存しません。");
     return;
   }
+  if (found == kSaveClashed) {
+    // Never written over: the clerk chooses.
+    if (!TakeClashedRecord(id, length)) ReportError(kMsg14PointerFile, 'K', "");
+    else success = true;
+    return;
+  }
+  // Entries are added one at a time: an id past the end would leave a gap of
+  // entries pointing nowhere.
+  if (id < 1 || id > entries + 1) return;
   if (freeSpaceCache == 0) freeSpaceCache = DriveFreeSpace(FileSet.answerPath);
 
   const int n = Definition.itemCount;
@@ -288,7 +377,7 @@ void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success)
   success = true;
 }
 
-void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+void SaveRecordAt(ChainArray& buffer, int32_t& id, int32_t& length, bool& success, SaveClash* clash) {
   // A data folder that turned read-only since the target was checked is told as
   // the write-protected disk it is, not as a file that cannot be opened.
   if (DriveStatus(FileSet.answerPath) == kDrive224WriteProtected) {
@@ -309,9 +398,23 @@ void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) 
     ReportError(kMsg9DataNotOpened, 'K', "");
     return;
   }
-  WriteRecord(buffer, id, length, success);
+  WriteRecordAt(buffer, id, length, success, clash);
   CloseRecordStore();
   EndAppendJob(FileSet.answerPath);
+}
+
+}  // namespace
+
+void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+  WriteRecordAt(buffer, id, length, success, nullptr);
+}
+
+void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success) {
+  SaveRecordAt(buffer, id, length, success, nullptr);
+}
+
+void SaveEditedRecord(ChainArray& buffer, int32_t& id, int32_t& length, SaveClash& clash, bool& success) {
+  SaveRecordAt(buffer, id, length, success, &clash);
 }
 
 void ReportReadStatus(int status) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/text_chain.h"
 
@@ -38,9 +39,28 @@ void ReadRecordView(int32_t id, RecordView& view, int wanted, int32_t& length, i
 void ReportReadStatus(int status);
 void LoadRecord(ChainArray& buffer, int32_t& id, int32_t& length, bool& success);
 // LoadRecord remembers the line it read (where it starts, a fingerprint of it);
-// WriteRecord of that RecordId refuses to write when the files have changed under
-// it since (message 8), and remembers the line it wrote. Each main-menu cycle
-// starts without a record in hand.
+// WriteRecord of that RecordId looks first where the record stands now, since
+// another process may have saved, inserted or deleted records meanwhile, and
+// remembers the line it wrote. Each main-menu cycle starts without a record in
+// hand.
 void ForgetLoadedRecord();
+// What WriteRecord found of another process's doing, besides nothing.
+enum SaveClash : int {
+  kSaveAsLoaded = 0,   // saved where it was loaded
+  kSaveNewId,          // a new record, saved after the records others added: id is the next free one
+  kSaveMovedId,        // records were inserted or deleted before it: saved under the RecordId it has now (id)
+  kSaveGoneAsNew,      // it was deleted elsewhere: saved as a new record after the last one (id)
+  kSaveClashed,        // it was changed elsewhere: nothing written (success all the same); ClashValues holds
+                       // it as it stands, id and length are its own now, and the next save is measured
+                       // against that version
+};
+// WriteRecord and SaveRecord write the record at id or not at all: when another
+// process moved or changed it since it was loaded, nothing is written (message
+// 8) and the save fails.
 void WriteRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);
 void SaveRecord(ChainArray& buffer, int32_t id, int32_t& length, bool& success);
+// SaveRecord for data entry, which follows the record (id) and asks the clerk
+// after a clash.
+void SaveEditedRecord(ChainArray& buffer, int32_t& id, int32_t& length, SaveClash& clash, bool& success);
+// After kSaveClashed: items 1..itemCount of the record as another process left it.
+const std::vector<Text>& ClashValues();

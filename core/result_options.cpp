@@ -168,6 +168,7 @@ const std::vector<ResultOption>& ResultOptions() {
       {"CROSSPCT", "クロス表の百分率", "(R:行 C:列 T:全体)", nullptr, &R::crossPercent, "RCT"},
       {"CHISQ", "カイ二乗検定", "(0:OFF 1:ON)", &R::chiSquare, nullptr, nullptr},
       {"LABELS", "値ラベル (コードの名前)", "(0:OFF 1:ON)", &R::valueLabels, nullptr, nullptr},
+      {"RESULTXLSX", "結果の Excel ブック", "(0:OFF 1:ON)", &R::resultXlsx, nullptr, nullptr},
   };
   return kOptions;
 }

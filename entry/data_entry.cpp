@@ -7,19 +7,18 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/record_store.h"
-#include "core/separator_rule.h"
 #include "core/text_chain.h"
 #include "entry/answer_refusal.h"
 #include "entry/code_label_echo.h"
+#include "entry/answer_edit.h"
 #include "entry/entry_screen.h"
 #include "entry/item_rules.h"
 #include "entry/processing_program.h"
+#include "entry/record_in_hand.h"
 #include "entry/record_navigation.h"
 #include "entry/record_search.h"
 #include "platform/keyboard.h"
-#include "ui/bottom_row_note.h"
 #include "ui/console.h"
-#include "ui/input_field.h"
 #include "ui/key_guide.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
@@ -53,6 +52,7 @@ struct EntryVisit {
   int currentItem = 1;
   int state = kEditing;
   SearchSettings search;
+  RecordInHand hand;
 };
 
 bool BackgroundOn() { return Environment.entryBackground == 1; }
@@ -161,44 +161,17 @@ void AbandonEntry() {
 // One edit of the current item's field. False when entry must end at once.
 bool EditCurrentItem(EntryVisit& v) {
   BringCurrentIntoView(v);
-  int item = v.currentItem;
-  int row = item - v.topItem + FirstItemRow();
-  Text rule = GetChainText(Definition.itemRules[item]);
-  Text stored = GetChainText(RecordBuffer[item]);
-  BeforeItemInput(rule);
-  Text keyResult;
-  BeginLabelEcho(EntryLabels(), item, 9);
-  Text typed = InputField(AnswerColumn(), row, stored, AnswerWidth(), 1, FieldExitKeys(), keyResult);
-  EndLabelEcho();
-  AfterItemInput(rule);
-  ClearBottomRowNote();
-  // An answer longer than the field (one taken in from a CSV file) comes back cut
-  // when the user merely passes through it; only a visible change replaces it.
-  if (typed == AnswerAsShown(stored)) typed = stored;
-  if (HoldsSeparator(typed, Definition.separator)) {
-    Beep(-300);
-    char mode = 'W';
-    AskKey("項目間分離記号が含まれてはいけません", mode);
-    return true;
+  AnswerEdit e;
+  if (!EditAnswer(v.currentItem, v.currentItem - v.topItem + FirstItemRow(), FieldExitKeys(), e)) {
+    AbandonEntry();
+    return false;
   }
-  bool allowed = CheckAllowedChars(rule, typed, stored);
-  if (typed != stored) {
-    bool ok = false;
-    SetChainText(RecordBuffer[item], typed, ok);
-    if (!ok) {
-      AbandonEntry();
-      return false;
-    }
-    v.dirty = true;
-  }
-  if (!allowed) {
-    ShowBottomRowNote(AllowedCharsReason(rule, typed));
-    Beep(-300);
-    return true;
-  }
-  if (int target = ApplyItemJump(rule, typed, keyResult, Definition.itemCount); target > 0)
+  if (e.changed) v.dirty = true;
+  if (!e.accepted) return true;
+  Text rule = GetChainText(Definition.itemRules[v.currentItem]);
+  if (int target = ApplyItemJump(rule, e.answer, e.keyResult, Definition.itemCount); target > 0)
     v.currentItem = target - 1;
-  ActOnKey(v, keyResult);
+  ActOnKey(v, e.keyResult);
   return true;
 }
 
@@ -265,17 +238,18 @@ void DataEntry() {
       LoadRecord(RecordBuffer, v.recordId, v.recordLength, ok);
       v.dirty = false;
       if (!ok) break;
+      KeepLoadedAnswers(v.hand);
     }
     ShowRecord(v);
-    while (v.state == kEditing)
+    while (v.state == kEditing) {
       if (!EditCurrentItem(v)) return;
+      EndSavedAsNote(v.hand);
+    }
     bool isNew = v.recordId == recordCount + 1;
     // An untouched new record is never written.
     if (isNew && v.dirty) v.dirty = AnyAnswer();
     if (v.dirty) {
-      bool ok = false;
-      SaveRecord(RecordBuffer, v.recordId, v.recordLength, ok);
-      if (!ok) break;
+      if (!SaveRecordInHand(v.recordId, v.recordLength, v.hand)) break;
       // The record is on the disk now: a pass that keeps it in hand must not write
       // it again as a new one.
       v.dirty = false;

@@ -5,3 +5,5 @@
 // Item number right-aligned in 4 columns, "] ", the name, "･" up to the name width,
 // one blank: nameWidth + 7 columns.
 Text ItemLabel(int item);
+// The same for a name and width of a design not loaded as the Definition.
+Text ItemLabel(int item, const Text& name, int nameWidth);

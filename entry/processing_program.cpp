@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/separator_rule.h"
+#include "core/set_sharing.h"
 #include "core/text_chain.h"
 #include "core/text_file.h"
 #include "platform/child_process.h"
@@ -53,7 +54,9 @@ bool FindProcessingProgram(const Text& designPath, Text& dosPath, std::string& h
   return false;
 }
 
-void RunProcessingProgram(bool& dirty) {
+namespace {
+
+void HandOverRecord(bool& dirty) {
   if (!CheckWorkDrive()) return;
   Text program;
   std::string hostProgram;
@@ -130,4 +133,11 @@ void RunProcessingProgram(bool& dirty) {
   RepaintPanels();
   if (!stored) ReportError(kMsg13NoMemory, 'W', "");
   dirty = true;
+}
+
+}  // namespace
+
+void RunProcessingProgram(bool& dirty) {
+  HandOverRecord(dirty);
+  ReleaseWorkFile();   // the hand-over file is done with: other processes may want it
 }

@@ -13,6 +13,7 @@
 #include "core/pointer_entry.h"
 #include "core/record_io.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
@@ -266,12 +267,14 @@ void InsertRecords(int32_t recordId) {
   PutText(31, 11, "何件分挿入しますか ? ");
   Text key;
   int32_t count = IntValue(InputField(52, 11, "1", 3, 0, "", key), 0);
-  if (key.substr(0, 2) == kEnterKeyText && count > 0) {
+  if (key.substr(0, 2) == kEnterKeyText && count > 0 && BeginRenumbering(FileSet.answerPath, "挿入")) {
     Text failed;
     bool unchanged = false;
     if (InsertPointerEntries(recordId, count, failed, &unchanged) != 0) ReportFailure(failed, unchanged);
+    EndRenumbering(FileSet.answerPath);
   }
   CloseDialog();
+  ReleaseWorkFile();   // other processes may want it now
 }
 
 void DeleteRecord(int32_t recordId) {
@@ -284,10 +287,12 @@ void DeleteRecord(int32_t recordId) {
   FlushKeys();   // a burst of keys (a paste) never answers this question
   uint8_t k = WaitKey();
   TakeKeyRest();   // the letter a function key leaves behind
-  if (k == 'Y' || k == 'y') {
+  if ((k == 'Y' || k == 'y') && BeginRenumbering(FileSet.answerPath, "削除")) {
     Text failed;
     bool unchanged = false;
     if (DeletePointerEntry(recordId, failed, &unchanged) != 0) ReportFailure(failed, unchanged);
+    EndRenumbering(FileSet.answerPath);
   }
   CloseDialog();
+  ReleaseWorkFile();   // other processes may want it now
 }

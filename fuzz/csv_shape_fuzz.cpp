@@ -1,9 +1,12 @@
 // The CSV reading of the import without its screen: the structure check fed in
-// blocks of any size must count as when fed the file whole (the import reads
-// the file in blocks), and as the rule taken a byte at a time; the values read
-// from any bytes never hold the answer file's separator where it would divide
-// items, nor a CR, nor more than an item's 255 bytes, and they are the same
-// read a byte at a time or in runs from bytes at hand.
+// blocks of any size, and a byte at a time, must count as when fed the file
+// whole (the import reads the file in blocks; whole blocks are counted at once),
+// and the values read from any bytes never hold the answer file's separator as a
+// character of its own (a separator that can be the second byte of a double-byte
+// character may stand there) or a CR, nor more than an item's 255 bytes, and
+// they are the same read a byte at a time or in runs from bytes at hand. A file
+// that passes for UTF-8 converts into Shift-JIS the same in blocks as whole, and
+// stops at the same line and character.
 //
 // Input: the separator byte, a block size byte, then the CSV bytes.
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "core/separator_rule.h"
 #include "maintain/csv_format.h"
 #include "platform/sjis.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -37,41 +41,23 @@ struct RunSource : CsvValueSource {
   void Skip(size_t k) override { pos += k; }
 };
 
-bool SameShape(const CsvShape& a, const CsvShape& b) {
-  return a.lines == b.lines && a.firstCommas == b.firstCommas && a.bad == b.bad;
+// The bytes a source has given for good: a byte given back is still to come.
+template <typename Source>
+size_t Consumed(const Source& s) {
+  return s.pos - (s.HoldsGivenBack() ? 1 : 0);
 }
 
-// The structure check as the rule says it, one byte at a time.
-CsvShape ShapeByRule(const std::string& csv) {
+bool SameShape(const CsvShape& a, const CsvShape& b) {
+  return a.lines == b.lines && a.firstCommas == b.firstCommas && a.bad == b.bad && a.badLine == b.badLine &&
+         a.badCommas == b.badCommas && a.trailingEmpty == b.trailingEmpty && a.openQuote == b.openQuote &&
+         a.openQuoteLine == b.openQuoteLine;
+}
+
+// The structure check fed one byte at a time: no block of bytes taken at once.
+CsvShape ShapeByteByByte(const std::string& csv) {
   CsvShape s;
-  int32_t commas = 0, bytes = 0;
-  int quote = 0;
-  uint8_t last = 0;
-  auto endLine = [&](bool atEnd) {
-    if (s.firstCommas < 0) s.firstCommas = commas;
-    if (!(atEnd && bytes == 1 && last == 0x1A)) {
-      if (commas != s.firstCommas) s.bad = true;
-      ++s.lines;
-    }
-    commas = bytes = quote = 0;
-  };
-  for (char c : csv) {
-    ++bytes;
-    last = static_cast<uint8_t>(c);
-    if (c == '\n') {
-      endLine(false);
-      continue;
-    }
-    if (quote == 0) {
-      if (c == '"') quote = 1;
-    } else if (quote == 1) {
-      if (c == '"') quote = 2;
-    } else {
-      quote = c == ',' ? 0 : 1;
-    }
-    if (c == ',' && quote == 0) ++commas;
-  }
-  if (bytes > 0) endLine(true);
+  for (char c : csv) CsvShapeBytes(s, &c, 1);
+  CsvShapeFinish(s);
   return s;
 }
 
@@ -93,9 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "the structure check counts otherwise when fed in blocks of %zu\n", block);
     std::abort();
   }
-  if (!SameShape(whole, ShapeByRule(csv))) {
-    std::fprintf(stderr, "the structure check counts otherwise than the rule\n");
+  if (!SameShape(whole, ShapeByteByByte(csv))) {
+    std::fprintf(stderr, "the structure check counts otherwise than byte by byte\n");
     std::abort();
+  }
+
+  if (utf8::IsUtf8Text(csv)) {
+    utf8::Converter all, parts;
+    std::string a, b;
+    const bool okAll = utf8::ConvertBytes(all, csv.data(), csv.size(), a) && utf8::FinishConversion(all, a);
+    bool okParts = true;
+    for (size_t i = 0; i < csv.size() && okParts; i += block)
+      okParts = utf8::ConvertBytes(parts, csv.data() + i, std::min(block, csv.size() - i), b);
+    okParts = okParts && utf8::FinishConversion(parts, b);
+    if (okAll != okParts || a != b || all.faultLine != parts.faultLine || all.faultCode != parts.faultCode) {
+      std::fprintf(stderr, "the UTF-8 conversion differs when fed in blocks of %zu\n", block);
+      std::abort();
+    }
   }
 
   // Values one after the other, lines as the import walks them.
@@ -104,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int lastByte = 0;
   size_t values = 0;
   while (lastByte >= 0) {
-    const size_t at = source.pos;
     Text value = ReadCsvValue(source, separator, lastByte);
     int runLastByte = 0;
-    if (ReadCsvValue(runs, separator, runLastByte) != value || runLastByte != lastByte || runs.pos != source.pos) {
+    if (ReadCsvValue(runs, separator, runLastByte) != value || runLastByte != lastByte ||
+        Consumed(runs) != Consumed(source)) {
       std::fprintf(stderr, "a value reads otherwise in runs of bytes at hand (%zu at a time)\n", block);
       std::abort();
     }
@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "a value holds the separator 0x%02X or a CR\n", separator);
       std::abort();
     }
-    if (source.pos == at && lastByte >= 0) std::abort();  // no progress
+    // Each value takes a byte at least (the byte after a CR is read to see
+    // whether it is an LF and may be given back for the next value), so the
+    // values never outnumber the bytes.
     if (++values > csv.size() + 1) std::abort();
   }
   return 0;

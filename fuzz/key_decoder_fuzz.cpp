@@ -1,13 +1,15 @@
 // The terminal key decoder: any bytes a terminal (or a line noise, a paste, a
 // program writing to the tty) may send. Besides the sanitizers' checks, a key
 // must decode the same however the bytes are cut into reads: ssh and slow lines
-// hand sequences over in pieces.
+// hand sequences over in pieces. The answers to the start-up probe are taken out
+// of the same bytes first: what is left never grows.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/key_decoder.h"
 #include "platform/sjis.h"
+#include "platform/terminal_replies.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ void CheckKeys(const DecodedInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  std::string rest = bytes;
+  TerminalReplies replies;
+  TakeTerminalReplies(rest, replies);
+  if (rest.size() > bytes.size()) std::abort();
+  PlanGraphics(GraphicsChoice::kAuto, replies, 0, 0, 80, 25);
 
   KeyDecoder whole;
   DecodedInput a;

@@ -132,10 +132,14 @@ void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
     return;
   }
   std::vector<SwapStep> steps;
+  // Other processes' saves, inserts and deletes wait while the set is copied:
+  // the copies are of one moment.
+  const bool still = DosLock(FileSet.answerPath, kLockAppending, kLockShared, true) == 0;
   for (const auto& c : copies) {
     bool ok;
     CopyFile(c.from, c.fresh, ok);
     if (!ok) {
+      if (still) DosUnlock(FileSet.answerPath, kLockAppending);
       for (const SwapStep& s : steps) DosDeleteFile(s.fresh);
       // What failed is named: a file of the set that is not there to be read,
       // or the backup's file that could not be written (the survey's files are
@@ -146,6 +150,7 @@ void CopyBackup(const Text& design, const Text& base, const Text& bkf) {
     }
     steps.push_back({c.fresh, c.to});
   }
+  if (still) DosUnlock(FileSet.answerPath, kLockAppending);
   if (SwapFileSet(bkf, steps) != 0) {
     if (FileExists(SwapJournalPath(bkf))) {
       ReportError(kMsg7WriteFailed, 'R', bkf);

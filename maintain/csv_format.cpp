@@ -18,19 +18,36 @@ constexpr uint8_t kEndOfText = 0x1A;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
-// At the end of a line: the first line fixes the column count, a lone 1A at the
-// very end of the file is no line, every other line must have the first one's
-// count.
-void EndLine(CsvShape& s, bool atEndOfFile) {
-  if (s.firstCommas < 0) s.firstCommas = s.commas;
-  bool endMark = atEndOfFile && s.bytes == 1 && s.last == kEndOfText;
+// One row counted: the first row fixes the column count, every other row must
+// have the first one's count.
+void CountRow(CsvShape& s, int32_t commas, int32_t line) {
+  if (s.firstCommas < 0) s.firstCommas = commas;
+  if (commas != s.firstCommas && !s.bad) {
+    s.bad = true;
+    s.badLine = line;
+    s.badCommas = commas;
+  }
+  ++s.lines;
+}
+
+// At the end of a row. Empty rows wait until a row with something in it follows:
+// those at the very end of the file are no rows. A lone 1A at the very end of
+// the file is none either.
+void EndRow(CsvShape& s, bool atEndOfFile) {
+  bool endMark = atEndOfFile && s.bytes == 1 && s.last == kEndOfText && s.commas == 0;
   if (!endMark) {
-    if (s.commas != s.firstCommas) s.bad = true;
-    ++s.lines;
+    if (s.bytes == 0 && s.commas == 0) {
+      if (s.emptyRows++ == 0) s.emptyLine = s.rowLine;
+    } else {
+      for (int32_t k = 0; k < s.emptyRows; ++k) CountRow(s, 0, s.emptyLine + k);
+      s.emptyRows = 0;
+      CountRow(s, s.commas, s.rowLine);
+    }
   }
   s.commas = 0;
   s.bytes = 0;
   s.quote = 0;
+  s.rowLine = s.line;
 }
 
 // The bytes that end a run of stored bytes of a value, outside quotes (0) and
@@ -80,6 +97,42 @@ inline size_t PlainRun(const char* p, size_t at, size_t n, char extra, char sepa
   return at;
 }
 
+// One byte of the structure check.
+inline void ShapeByte(CsvShape& s, char c) {
+  const uint8_t previous = s.previous;
+  s.previous = static_cast<uint8_t>(c);
+  // Lines as an editor counts them, inside quotes too.
+  if (c == '\r' || (c == '\n' && previous != '\r')) ++s.line;
+  if (s.skipLf) {
+    s.skipLf = false;
+    if (c == '\n') return;
+  }
+  if (s.quote == 1) {
+    if (c == kQuote) s.quote = 2;
+    ++s.bytes;
+    s.last = static_cast<uint8_t>(c);
+    return;
+  }
+  // After a quote inside quotes only a comma or a line end closes the value; a
+  // doubled quote or any other byte stays inside it.
+  if (s.quote == 2 && c != ',' && c != '\r' && c != '\n') {
+    s.quote = 1;
+    ++s.bytes;
+    s.last = static_cast<uint8_t>(c);
+    return;
+  }
+  s.quote = 0;
+  if (c == '\n' || c == '\r') {
+    EndRow(s, false);
+    s.skipLf = c == '\r';
+    return;
+  }
+  ++s.bytes;
+  s.last = static_cast<uint8_t>(c);
+  if (c == kQuote) s.quote = 1;
+  else if (c == ',') ++s.commas;
+}
+
 }  // namespace
 
 bool IsCsvNumber(const Text& value) { return CsvNumberText(value); }
@@ -91,54 +144,39 @@ void AppendTextValue(std::string& line, const Text& value, const Text& placehold
 }
 
 void CsvShapeBytes(CsvShape& s, const char* p, size_t n) {
-  // Only quotes, commas and LF change anything but the count of the line's
-  // bytes: they are found 16 bytes at a time and taken one by one, in order.
-  size_t done = 0;   // bytes before this one are counted
-  auto special = [&](size_t at) {
-    // A byte after a quote that may close, other than a comma or quote, goes back inside.
-    if (s.quote == 2 && at > done) s.quote = 1;
-    s.bytes += static_cast<int32_t>(at + 1 - done);
-    done = at + 1;
-    const char c = p[at];
-    s.last = static_cast<uint8_t>(c);
-    if (c == '\n') {
-      EndLine(s, false);
-    } else if (c == kQuote) {
-      s.quote = s.quote == 1 ? 2 : 1;
-    } else if (s.quote != 1) {   // a comma outside quotes, or closing them
-      s.quote = 0;
-      ++s.commas;
-    }
-  };
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8(kQuote), comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n');
+  // A block of 16 bytes without quote, CR or LF, met inside or outside quotes
+  // (not just after a quote or a CR), changes nothing but the row's byte count,
+  // its last byte and, outside quotes, its commas: it is counted at once. Any
+  // other block is taken byte by byte.
+  const __m128i quote = _mm_set1_epi8(kQuote), comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'),
+                cr = _mm_set1_epi8('\r');
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
-    const unsigned others = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, lf))));
-    if (others == 0 && s.quote == 0) {
-      // Outside quotes with no quote or line end in the block: its commas all
-      // divide, counted at once.
-      s.commas += BitsSet16(commas);
+    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    if (others == 0 && s.quote != 2 && !s.skipLf) {
+      if (s.quote == 0) s.commas += BitsSet16(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))));
+      s.bytes += 16;
+      s.last = s.previous = static_cast<uint8_t>(p[i + 15]);
       continue;
     }
-    for (unsigned m = commas | others; m != 0; m &= m - 1) special(i + static_cast<size_t>(__builtin_ctz(m)));
+    for (size_t k = i; k < i + 16; ++k) ShapeByte(s, p[k]);
   }
 #endif
-  for (; i < n; ++i)
-    if (p[i] == kQuote || p[i] == ',' || p[i] == '\n') special(i);
-  if (n > done) {
-    if (s.quote == 2) s.quote = 1;
-    s.bytes += static_cast<int32_t>(n - done);
-    s.last = static_cast<uint8_t>(p[n - 1]);
-  }
+  for (; i < n; ++i) ShapeByte(s, p[i]);
 }
 
 void CsvShapeFinish(CsvShape& s) {
-  // A last line without LF ends at the last byte of the file.
-  if (s.bytes > 0) EndLine(s, true);
+  if (s.quote == 1) {
+    s.openQuote = true;
+    s.openQuoteLine = s.rowLine;
+  }
+  // A last row without a line end ends at the last byte of the file.
+  if (s.bytes > 0 || s.commas > 0) EndRow(s, true);
+  s.trailingEmpty = s.emptyRows;
+  s.emptyRows = 0;
 }
 
 Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
@@ -168,19 +206,35 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
   // Where the separator cannot be the second byte of a character, the bytes that
   // are nothing but stored are taken a run at a time, from the bytes the source
   // has at hand (ahead[at], up to inHand); what was used is taken from it at the
-  // end.
+  // end. A byte given back (the one after a CR) is taken through the source.
   const bool runs = !SeparatorInCharacters(separator);
   const StopBytes& stops = StopBytesOf(separator);
   const char* ahead = nullptr;
   size_t inHand = 0, at = 0;
-  if (runs) source.Ahead(ahead, inHand);
+  auto lookAhead = [&]() {
+    if (runs && !source.HoldsGivenBack()) source.Ahead(ahead, inHand);
+    else inHand = 0;
+    at = 0;
+  };
+  lookAhead();
   auto nextByte = [&]() -> int {
     if (at < inHand) return static_cast<uint8_t>(ahead[at++]);
     if (at > 0) source.Skip(at);
-    const int b = source.Next();
-    at = 0;
-    if (runs) source.Ahead(ahead, inHand);
+    const int b = source.Take();
+    lookAhead();
     return b;
+  };
+  // After a CR: an LF right after it belongs to the same line end.
+  auto takeLf = [&]() {
+    if (at < inHand) {
+      if (ahead[at] == '\n') ++at;
+      return;
+    }
+    const int next = nextByte();
+    if (next != '\n') {
+      source.GiveBack(next);
+      inHand = 0;   // what the source has at hand now follows the byte given back
+    }
   };
   for (;;) {
     if (state < 2 && at < inHand) {
@@ -188,29 +242,38 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
       const size_t from = at;
       at = PlainRun(ahead, at, inHand, state == 0 ? ',' : kQuote, static_cast<char>(separator));
       while (at < inHand && !stop[static_cast<uint8_t>(ahead[at])]) ++at;
-      if (at > from) {
-        if (value.size() < 260) value.append(ahead + from, std::min<size_t>(at - from, 260 - value.size()));
-        lastByte = static_cast<uint8_t>(ahead[at - 1]);
-      }
+      if (at > from && value.size() < 260) value.append(ahead + from, std::min<size_t>(at - from, 260 - value.size()));
     }
     int b = nextByte();
     lastByte = b;
-    if (b < 0 || b == '\n') break;
+    if (b < 0) break;
     char c = static_cast<char>(b);
+    if (state == 1) {
+      if (c == kQuote) {
+        state = 2;
+      } else if (c == '\r' || c == '\n') {
+        // A line break inside a cell would cut the record in two; CR LF is one blank.
+        store('\r');
+        if (c == '\r') takeLf();
+      } else {
+        store(c);
+      }
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      if (c == '\r') takeLf();
+      lastByte = '\n';
+      break;
+    }
+    if (c == ',') break;
     if (state == 0) {
       if (c == kQuote) {
         state = 1;
         if (quotedFrom == Text::npos) quotedFrom = value.size();
-      } else if (c == ',' || c == '\r') {
-        break;
       } else {
         store(c);
       }
-    } else if (state == 1) {
-      if (c == kQuote) state = 2;
-      else store(c);
     } else {
-      if (c == ',' || c == '\r') break;
       // A doubled quote gives one quote. A byte after a quote that did not close
       // the value is kept behind that quote rather than lost.
       state = 1;
@@ -226,4 +289,8 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
   if (quotedFrom == Text::npos)
     while (!value.empty() && Blank(value.back())) value.pop_back();  // a trail byte is never a blank
   if (value.size() > 255) value = CutText(value, 255);
+}
+
+void SkipCsvRow(CsvValueSource& source, uint8_t separator, int& lastByte) {
+  while (lastByte == ',') ReadCsvValue(source, separator, lastByte);
 }

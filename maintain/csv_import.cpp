@@ -12,8 +12,10 @@
 #include "core/rule_line.h"
 #include "core/separator_rule.h"
 #include "maintain/buffered_files.h"
+#include "maintain/csv_charset.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
+#include "maintain/exchange_formats.h"
 #include "maintain/record_rewrite.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_paths.h"
@@ -60,13 +62,24 @@ bool AskCsvPath(Text& path) {
   return true;
 }
 
-// The pass over the whole file before anything changes: one line per record of
-// the range, one column per chosen item.
-bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
+// A first row that holds the names of the chosen items, as the export for other
+// software heads its files, is no record.
+bool IsHeaderRow(const Text& path, bool utf8, const ExchangeFlags& flags) {
+  std::vector<Text> names;
+  for (int i = 1; i <= Definition.itemCount; ++i)
+    if (flags[i] & kCsvChosen) names.push_back(GetChainText(Definition.itemNames[i]));
+  return !names.empty() && FirstCsvRow(path, utf8, Definition.separator, names.size()) == CsvHeaderValues(names, Definition.separator);
+}
+
+// The pass over the whole file before anything changes: one row per record of
+// the range, one column per chosen item. header: the first row is the header row.
+bool CheckCsvShape(const Text& path, bool utf8, int32_t first, int32_t last, const ExchangeFlags& flags,
+                   bool& header) {
   PutText(5, 15, "ファイルチェック中");
-  ByteReader in;
+  const int chosen = ChosenCount(flags, Definition.itemCount);
+  CsvFileReader in;
   CsvShape shape;
-  if (in.Open(path) == 0) {
+  if (in.Open(path, utf8) == 0) {
     for (;;) {
       const char* p;
       size_t n;
@@ -75,18 +88,36 @@ bool CheckCsvShape(const Text& path, int32_t first, int32_t last, int chosen) {
       CsvShapeBytes(shape, p, n);
     }
   }
+  // A character the answer file cannot hold changes nothing: the user is told
+  // where it is.
+  if (in.Faulted()) {
+    AskKey("CSVﾌｧｲﾙ の文字を Shift-JIS にできません。\n" + CharsetFaultText(in.converter));
+    return false;
+  }
   CsvShapeFinish(shape);
   // Counts taken from a file read only in part would blame the wrong thing.
-  if (in.error) {
+  if (in.Error()) {
     ReportError(kMsg11ReadError, 'K', path);
     return false;
   }
+  in.Close();
   if (shape.bad) {
-    AskKey("CSVﾌｧｲﾙ の構造が正しくありません(項目数不定等)。");
+    AskKey("CSVﾌｧｲﾙ の構造が正しくありません(項目数不定等)。\n" + std::to_string(shape.badLine) +
+           " 行目の項目数が " + std::to_string(shape.badCommas + 1) + " です (1 行目は " +
+           std::to_string(shape.firstCommas + 1) + ")。");
     return false;
   }
-  if (shape.lines != static_cast<int64_t>(last) - first + 1) {
-    AskKey("指定範囲と CSVﾌｧｲﾙ 中の件数(" + std::to_string(shape.lines) + ")が一致しません。");
+  header = shape.lines > 0 && IsHeaderRow(path, utf8, flags);
+  const int64_t wanted = static_cast<int64_t>(last) - first + 1;
+  int64_t rows = shape.lines - (header ? 1 : 0);
+  // Empty rows at the end are values only where the range asks for them (a file
+  // of one column whose last cells are empty).
+  if (rows != wanted && shape.firstCommas == 0 && rows + shape.trailingEmpty == wanted) rows = wanted;
+  if (rows != wanted) {
+    Text message = "指定範囲と CSVﾌｧｲﾙ 中の件数(" + std::to_string(rows) + ")が一致しません。";
+    if (shape.openQuote)
+      message += "\n" + std::to_string(shape.openQuoteLine) + " 行目の引用符 (\") が閉じていません。";
+    AskKey(message);
     return false;
   }
   int columns = shape.firstCommas + 1;
@@ -117,19 +148,24 @@ bool PreReadRecords(int32_t first, int32_t last) {
 // Reads the values of the CSV into the chosen items of each record and places
 // the records in new copies of the answer and pointer files, which replace the
 // live ones only when every record of the range is done.
-void ReplaceValues(const Text& path, int32_t first, int32_t last, const ExchangeFlags& flags) {
+void ReplaceValues(const Text& path, bool utf8, bool header, int32_t first, int32_t last,
+                   const ExchangeFlags& flags) {
   const int n = Definition.itemCount;
   const uint8_t sep = Definition.separator;
   BlankJobRow(15);
   ShowWorking();
-  ByteReader csv;
-  csv.Open(path);
+  CsvFileReader csv;
+  csv.Open(path, utf8);
   RecordRewrite rewrite;
   int err = BeginRewrite(rewrite, FileSet.answerPath, FileSet.pointerPath, DriveFreeSpace(FileSet.answerPath));
   bool complete = err == 0;
   if (!complete) ReportRewriteError(err);
 
   int lastByte = '\n';  // the line before the first one has ended
+  if (header) {
+    lastByte = ',';
+    SkipCsvRow(csv, sep, lastByte);
+  }
   std::string items;
   // The record as its line holds it, its items put together with the values
   // read anew straight into the line: nothing is copied into the record buffer.
@@ -137,7 +173,7 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
   Text value;
   for (int32_t id = first; complete && id <= last; ++id) {
     if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
-    while (lastByte != '\n' && lastByte >= 0) lastByte = csv.Next();
+    SkipCsvRow(csv, sep, lastByte);
     int32_t length = 0;
     if (id <= recordCount) {
       int status;
@@ -169,7 +205,7 @@ void ReplaceValues(const Text& path, int32_t first, int32_t last, const Exchange
     }
   }
   CloseRecordStore();
-  if (complete && csv.error) {
+  if (complete && (csv.Error() || csv.Faulted())) {
     ReportError(kMsg8JobFailed, 'K', "ディスク関係のエラー ");
     complete = false;
   }
@@ -218,7 +254,12 @@ void RunImport(ExchangeFlags& flags) {
   BlankJobRow(13);
   if (!ConfirmOneKey(5, 13, "指定された項目のデータを書き換えます。 Ok ? (y/n) ")) return;
   PutText(55, 13, "Y");
-  if (!CheckCsvShape(path, first, last, chosen)) return;
+  bool utf8 = false, header = false;
+  if (DetectCsvCharset(path, utf8) != 0) {
+    ReportError(kMsg11ReadError, 'K', path);
+    return;
+  }
+  if (!CheckCsvShape(path, utf8, first, last, flags, header)) return;
 
   // Lines a dead job appended without a pointer are not carried into the copy.
   SettleDeadAppendJob(FileSet.answerPath);
@@ -226,7 +267,7 @@ void RunImport(ExchangeFlags& flags) {
   OpenRecordStore(opened);
   if (!opened) return;
   FreeChains(RecordBuffer);
-  if (PreReadRecords(first, last)) ReplaceValues(path, first, last, flags);
+  if (PreReadRecords(first, last)) ReplaceValues(path, utf8, header, first, last, flags);
   CloseRecordStore();
   FreeChains(RecordBuffer);
 }

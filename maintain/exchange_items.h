@@ -9,7 +9,9 @@
 // One flag byte per item (index 1..512): bit 0 text type, bit 1 chosen.
 using ExchangeFlags = std::array<uint8_t, 513>;
 
-enum ExchangeMode { kExchangeCsvExport = 1, kExchangeCsvImport = 2, kExchangeTextExport = 3 };
+enum ExchangeMode { kExchangeCsvExport = 1, kExchangeCsvImport = 2, kExchangeTextExport = 3,
+                    // The export for other software: the choice of the CSV export, without types.
+                    kExchangeOtherExport = 4 };
 
 // The choice list. ok: true when the user finished with F10 or SHIFT+RETURN,
 // false on ESC.

@@ -1,9 +1,12 @@
 #include "maintain/export_job.h"
 
+#include <algorithm>
+
 #include "core/definition.h"
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
@@ -94,6 +97,9 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
   }
   bool complete = true;
   std::string bytes;
+  // No other process renumbers the records while they are written out; the
+  // range keeps to those there are.
+  last = std::min(last, BeginRecordScan(kScanTurnRecords));
   for (int32_t id = first; id <= last; ++id) {
     // The RecordId every so many records: writing it for every record took a
     // good part of the run.
@@ -114,6 +120,7 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
       break;
     }
   }
+  EndRecordScan();
   if (complete && out.Finish() != 0) {
     ReportError(kMsg12DiskFull, 'K', "");
     complete = false;

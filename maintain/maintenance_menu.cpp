@@ -1,10 +1,13 @@
 #include "maintain/maintenance_menu.h"
 
+#include "core/environment.h"
+#include "core/set_sharing.h"
 #include "maintain/backup.h"
 #include "maintain/clean_up.h"
 #include "maintain/csv_export.h"
 #include "maintain/csv_import.h"
 #include "maintain/exchange_items.h"
+#include "maintain/other_software_export.h"
 #include "maintain/text_export.h"
 #include "ui/key_guide.h"
 #include "ui/keys.h"
@@ -13,7 +16,8 @@
 
 namespace {
 
-enum MenuLine { kBackup = 2, kRestore = 3, kCleanUp = 4, kCsvExport = 6, kCsvImport = 7, kTextExport = 8 };
+enum MenuLine { kBackup = 2, kRestore = 3, kCleanUp = 4, kCsvExport = 6, kCsvImport = 7, kTextExport = 8,
+                kOtherExport = 9 };
 
 MenuItems MaintenanceItems() {
   const Text rule(48, '-');
@@ -25,6 +29,7 @@ MenuItems MaintenanceItems() {
           "4) データの部分出力   ( ＣＳＶファイル へ  )",
           "5)    〃   取り込み   ( ＣＳＶファイルから )",
           "6) データの部分出力   ( ｽﾍﾟｰｽ区切り形式    )",
+          "7) 他のソフト用に出力",
           rule};
 }
 
@@ -39,17 +44,21 @@ void MaintenanceMenu() {
   for (;;) {
     helpPage = kHelp13Maintenance;
     Text options;
-    MenuSelect(6, 4, 50, 9, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
+    MenuSelect(6, 4, 50, 10, items, 1, " データファイル保守/管理 ", "", top, cur, Text(1, kMenuNoSave), options);
     if (options.substr(0, 2) == kEscKeyText) return;
     if (cur >= kCsvExport) ClearRows(14, 4);
+    // Each job holds the set as it uses it while it runs (set_sharing.h).
+    const Text& set = Environment.targetPath;
     switch (cur) {
-      case kBackup: BackupFileSet(); break;
-      case kRestore: RestoreFileSet(); break;
-      case kCleanUp: CleanUpAnswerFile(); break;
-      case kCsvExport: ExportCsv(flags); break;
-      case kCsvImport: ImportCsv(flags); break;
-      case kTextExport: ExportText(flags); break;
+      case kBackup: RunWithSetUse(set, kSetReading, BackupFileSet); break;
+      case kRestore: RunWithSetUse(set, kSetWholeSet, RestoreFileSet); break;
+      case kCleanUp: RunWithSetUse(set, kSetWholeSet, CleanUpAnswerFile); break;
+      case kCsvExport: RunWithSetUse(set, kSetReading, [&] { ExportCsv(flags); }); break;
+      case kCsvImport: RunWithSetUse(set, kSetWholeSet, [&] { ImportCsv(flags); }); break;
+      case kTextExport: RunWithSetUse(set, kSetReading, [&] { ExportText(flags); }); break;
+      case kOtherExport: RunWithSetUse(set, kSetReading, [&] { ExportForOtherSoftware(flags); }); break;
       default: break;
     }
+    ReleaseWorkFile();
   }
 }

@@ -1,5 +1,6 @@
 #include "maintain/option_jobs.h"
 
+#include "core/set_sharing.h"
 #include "maintain/repair_jobs.h"
 #include "ui/key_guide.h"
 #include "ui/keys.h"
@@ -46,5 +47,6 @@ void OptionJobs() {
       case kNotes: ShowExchangeNotes(); break;
       default: break;
     }
+    ReleaseWorkFile();
   }
 }

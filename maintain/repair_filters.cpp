@@ -10,6 +10,7 @@ constexpr uint8_t kMark[4] = {0xBA, 0xDE, 0xD0, 0x24};  // the GarbageMark ï½ºï¾
 constexpr uint8_t kEndOfText = 0x1A;
 
 void Put(CsvConversion& c, std::string& out, uint8_t b) {
+  if (c.dropLine) return;
   out.push_back(static_cast<char>(b));
   c.lastWritten = b;
   c.wroteAny = true;
@@ -23,6 +24,7 @@ void PutLineEnd(CsvConversion& c, std::string& out) {
   c.crEndsLine = false;
   c.lineEnded = true;
   c.second = false;
+  c.dropLine = false;
 }
 
 void PutLineEndCr(CsvConversion& c, std::string& out) {
@@ -211,4 +213,20 @@ void FinishCsvConversion(CsvConversion& c, std::string& out) {
   // Some spreadsheets leave the last line without its line end.
   if (!c.wroteAny || c.lineEnded) return;
   PutLineEnd(c, out);
+}
+
+void HoldEmptyLines(EmptyLineHold& h, std::string& bytes) {
+  std::string all = h.held + bytes;
+  // The run of line ends at the end: CR LF pairs, and a CR whose LF is still to come.
+  size_t from = all.size();
+  if (from >= 1 && all[from - 1] == '\r') --from;
+  while (from >= 2 && all[from - 2] == '\r' && all[from - 1] == '\n') from -= 2;
+  // Its first line end ends a line that holds something, unless a line ended
+  // right before it.
+  const bool lineBefore = from == 0 ? h.atLineStart : all[from - 1] == '\n';
+  if (from < all.size() && !lineBefore) from += from + 1 < all.size() && all[from + 1] == '\n' ? 2 : 1;
+  h.held = all.substr(from);
+  all.resize(from);
+  if (!all.empty()) h.atLineStart = all.back() == '\n';
+  bytes.swap(all);
 }

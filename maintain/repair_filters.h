@@ -57,6 +57,7 @@ struct CsvConversion {
   uint8_t lastWritten = 0;
   bool wroteAny = false;
   bool lineEnded = false;       // the last bytes written end a line (not an LF separator)
+  bool dropLine = false;        // the line in hand is not written (the header row of an export)
 };
 void ConvertCsvBytes(CsvConversion& c, const char* p, size_t n, std::string& out);
 // A CR outside quotes ends the line: the LF is added where the file has none
@@ -64,3 +65,13 @@ void ConvertCsvBytes(CsvConversion& c, const char* p, size_t n, std::string& out
 // The end of the file: a pending quote closes its value, and a last line without
 // its line end gets one.
 void FinishCsvConversion(CsvConversion& c, std::string& out);
+
+// The empty lines at the end of a converted file are no records: an editor or a
+// spreadsheet leaves them behind the last line. Fed the converted bytes in
+// blocks, it gives back (in bytes) what may be written now and holds the empty
+// lines (CR LF at a line's start) that may still be the last ones.
+struct EmptyLineHold {
+  std::string held;
+  bool atLineStart = true;      // the bytes given back so far end a line
+};
+void HoldEmptyLines(EmptyLineHold& h, std::string& bytes);

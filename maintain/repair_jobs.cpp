@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/pointer_entry.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "maintain/buffered_files.h"
 #include "maintain/exchange_dialogue.h"
@@ -193,7 +194,7 @@ void FilterJob(int page, const Text& description, bool blanks) {
   if (!CheckWorkDrive()) return;
   OpenJobWindow(kRepairWindowTop);
   Text chosen = ChooseAnswerFile(description, kLinkNote);
-  if (!chosen.empty()) RunFilter(chosen, blanks);
+  if (!chosen.empty()) RunWithSetUse(chosen, kSetWholeSet, [&] { RunFilter(chosen, blanks); });
   CloseJobWindow();
 }
 
@@ -204,7 +205,7 @@ void RebuildPointerFile() {
   OpenJobWindow(kRepairWindowTop);
   Text chosen = ChooseAnswerFile("ﾃﾞｰﾀﾌｧｲﾙ(*.ANS) から ﾎﾟｲﾝﾀｰﾌｧｲﾙ(*.PTR) を再構築します。",
                                  " (注意)データの順番が以前と変わる可能性があります。");
-  if (!chosen.empty()) RunRebuild(chosen);
+  if (!chosen.empty()) RunWithSetUse(chosen, kSetWholeSet, [&] { RunRebuild(chosen); });
   CloseJobWindow();
 }
 

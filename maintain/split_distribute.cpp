@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
@@ -13,6 +14,7 @@
 #include "maintain/split_dialogue.h"
 #include "maintain/split_files.h"
 #include "maintain/split_input.h"
+#include "maintain/verify_mark.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -131,6 +133,8 @@ bool WriteDisk(char drive, const Text& name, const Text& target) {
     ReportError(kMsg8JobFailed, 'K', kCheckDisk);
     return false;
   }
+  // An empty set under a name used before is no verification copy any more.
+  DosDeleteFile(VerificationMarkPath(base + ".DSN"));
   return true;
 }
 
@@ -153,9 +157,7 @@ void WriteDisks(char drive, const Text& target) {
   }
 }
 
-}  // namespace
-
-void DistributeDisks() {
+void WriteDistribution() {
   LoadDesign();
   if (Environment.targetPath.empty()) return;
   const Text target = Environment.targetPath;
@@ -169,4 +171,11 @@ void DistributeDisks() {
     WriteDisks(drive, target);
   Environment.targetPath = target;
   CloseJobWindow();
+}
+
+}  // namespace
+
+void DistributeDisks() {
+  // The disks get the target's design: no design change meanwhile.
+  RunWithSetUse(Environment.targetPath, kSetReading, WriteDistribution);
 }

@@ -12,6 +12,7 @@
 #include "core/error_report.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
+#include "core/set_sharing.h"
 #include "core/text_file.h"
 #include "core/value_labels.h"
 #include "maintain/exchange_dialogue.h"
@@ -19,6 +20,8 @@
 #include "maintain/split_dialogue.h"
 #include "maintain/split_files.h"
 #include "maintain/split_input.h"
+#include "maintain/verify_job.h"
+#include "maintain/verify_mark.h"
 #include "platform/display.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_paths.h"
@@ -39,38 +42,19 @@ bool AskForDisk(char drive, int k) {
   }
 }
 
-// How a separator shows in the question: itself when it is a character to
-// see, otherwise "#" and its code (a tab is #9), as the settings list shows it.
-Text ShownSeparator(uint8_t c) {
-  if ((c >= 0x21 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF)) return "[" + Text(1, static_cast<char>(c)) + "]";
-  return "[#" + std::to_string(c) + "]";
-}
-
 // The disk's design read for its title, item count and separator; a structure
 // other than the target's is merged only when the user insists, and the
 // question says what differs. False when the merge ends; separator: the disk's.
 bool SameStructureOrForced(const Text& chosen, uint8_t& separator) {
   DesignImage image;
-  int dosError = 0;
-  DesignReadResult read = ReadDesignFile(chosen, image, dosError);
-  if (read != kDesignRead) {
-    ReportError(kMsg8JobFailed, 'K', chosen + (read == kDesignMalformed ? " の書式が正しくありません。" : " を読み込めません。"));
-    return false;
-  }
+  if (!ReadChosenDesign(chosen, image)) return false;
   separator = image.separator;
-  std::vector<Text> differences;
-  if (image.title != Definition.title) differences.push_back("タイトル");
-  if (image.itemCount != Definition.itemCount)
-    differences.push_back("項目数 " + std::to_string(image.itemCount) + " と " + std::to_string(Definition.itemCount));
   // Another separator is changed to the target's on the way in, as a design
   // change does it; the lines would split wrongly otherwise.
-  if (image.separator != Definition.separator)
-    differences.push_back("分離記号 " + ShownSeparator(image.separator) + " と " + ShownSeparator(Definition.separator));
+  const Text differences = StructureDifferences(image);
   if (differences.empty()) return true;
   PutText(6, 13, " ファイル " + chosen + " と " + Environment.targetPath + " の構造が異なります。");
-  Text named = " 違い : ";
-  for (size_t i = 0; i < differences.size(); ++i) named += (i ? "、" : "") + differences[i];
-  PutText(6, 14, named);
+  PutText(6, 14, " 違い : " + differences);
   return ConfirmOneKey(6, 15, " 強制統合 ? (y/n) ");
 }
 
@@ -134,15 +118,8 @@ bool MergeDisk(char drive) {
   if (!SameLabelFiles(LabelsPathOf(chosen), LabelsPathOf(Environment.targetPath)))
     AskKey(" ラベル (.LBL) が統合先のものと異なります。統合は続けます。 Hit Any Key ");
   const Text answer = ReplaceExtension(chosen, ".ANS"), pointer = ReplaceExtension(chosen, ".PTR");
-  for (const Text& file : {answer, pointer})
-    if (!FileExists(file)) {
-      // A merged disk keeps its records as NAME.BKQ and NAME.BKS: that is no lost file.
-      if (FileExists(ReplaceExtension(chosen, ".BKQ")) || FileExists(ReplaceExtension(chosen, ".BKS")))
-        ShowBriefly("ファイル " + chosen + " のデータは統合済みです。");
-      else
-        ReportError(kMsg3FileNotFound, 'W', file);
-      return false;
-    }
+  if (!SetFilesPresent(chosen)) return false;
+  if (IsVerificationCopy(chosen) && !ConfirmMergeOfVerificationCopy(chosen)) return false;
   // A disk whose files cannot be renamed afterwards could be merged a second time.
   if (DriveStatus(chosen) == kDrive224WriteProtected) {
     ReportError(kMsg23WriteProtected, 'W', Text(1, drive));
@@ -190,9 +167,7 @@ bool MergeDisk(char drive) {
   return AskOneKey(6, 15, " 続けますか。  [ESC]:終了 ") != 27;
 }
 
-}  // namespace
-
-void MergeDisks() {
+void MergeIntoTarget() {
   helpPage = kHelp32Merge;
   LoadDesign();
   if (Environment.targetPath.empty()) return;
@@ -207,4 +182,12 @@ void MergeDisks() {
       for (int y = 12; y <= screenRows - 3; ++y) BlankJobRow(y);
   }
   CloseJobWindow();
+}
+
+}  // namespace
+
+void MergeDisks() {
+  // The merge rewrites the target's pointers: it runs while no other process
+  // has the set open for entry or reads it.
+  RunWithSetUse(Environment.targetPath, kSetWholeSet, MergeIntoTarget);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics_choice.h"
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -18,6 +20,10 @@ class Display {
     (void)clearScreen;
     Close();
   }
+  // How the graphics plane is to be drawn (the GRAPHICS= setting). The terminal
+  // display asks the terminal what it can do then, together with its probe of
+  // character widths, and decides.
+  virtual void UseGraphics(GraphicsChoice choice) { (void)choice; }
   // Show the current planes. Cheap when nothing changed (sends nothing).
   virtual void Present() = 0;
   // Hand the terminal to a child program and take it back; the next Present

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +18,19 @@
 #include "platform/display.h"
 #include "platform/signals.h"
 #include "platform/terminal_events.h"
+#include "platform/terminal_graphics.h"
+#include "platform/terminal_replies.h"
 #include "platform/terminal_writer.h"
 
 namespace {
 
 // What the emergency restore needs, prepared beforehand: a signal handler may
 // only write() bytes and call tcsetattr().
-char gRestoreBytes[1024];
-size_t gRestoreLength = 0;
+// Two buffers: the one in use stays whole while the other is prepared (the
+// graphics decided at the first frame change the way out).
+char gRestoreBytes[2][2048];
+size_t gRestoreLength[2] = {0, 0};
+volatile sig_atomic_t gRestoreWhich = 0;
 int gRestoreOutFd = -1;
 int gRestoreTtyFd = -1;
 termios gRestoreTermios;
@@ -33,9 +39,10 @@ volatile sig_atomic_t gRawActive = 0;
 void EmergencyRestore() {
   if (!gRawActive) return;
   gRawActive = 0;
+  const int which = gRestoreWhich;
   size_t done = 0;
-  while (done < gRestoreLength) {
-    ssize_t n = write(gRestoreOutFd, gRestoreBytes + done, gRestoreLength - done);
+  while (done < gRestoreLength[which]) {
+    ssize_t n = write(gRestoreOutFd, gRestoreBytes[which] + done, gRestoreLength[which] - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -48,6 +55,12 @@ void EmergencyRestore() {
 // know neither ignore both.
 constexpr const char* kKeyProtocolsOn = "\x1B[>4;1m\x1B[>1u";
 constexpr const char* kKeyProtocolsOff = "\x1B[<u\x1B[>4;0m";
+
+int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 class TerminalDisplay final : public Display {
  public:
@@ -77,12 +90,7 @@ class TerminalDisplay final : public Display {
     WriterInit(*writer_, caps, TerminalCodeset().c_str());
     keyProtocols_ = caps.xtermLike && caps.name.compare(0, 4, "rxvt") != 0;
 
-    std::string end = EndSequence();
-    // Without an alternate screen the prompt after a crash lands on the last row
-    // (a row past the bottom is taken as the last one).
-    if (caps.smcup.empty()) end += CursorTo(caps, 999, 0) + caps.el;
-    gRestoreLength = std::min(end.size(), sizeof gRestoreBytes);
-    std::memcpy(gRestoreBytes, end.data(), gRestoreLength);
+    PrepareRestore();
     gRestoreOutFd = outFd_;
     gRestoreTtyFd = ttyFd_;
     gRestoreTermios = saved_;
@@ -92,10 +100,18 @@ class TerminalDisplay final : public Display {
     seenContinues_ = TerminalContinueCount();
     EnterTerminal();
     SetEmergencyRestore(EmergencyRestore);
-    ProbeAmbiguousWidth();
     QuerySize();
+    // The probe waits until the settings say whether to ask about graphics too
+    // (UseGraphics), or until the first frame: one round trip either way.
+    probed_ = false;
     open_ = true;
     return true;
+  }
+
+  void UseGraphics(GraphicsChoice choice) override {
+    if (!open_ || probed_) return;
+    choice_ = choice;
+    Probe();
   }
 
   void Close() override {
@@ -111,6 +127,7 @@ class TerminalDisplay final : public Display {
 
   void Present() override {
     if (!open_ || suspended_) return;
+    if (!probed_) Probe();
     unsigned continues = TerminalContinueCount();
     if (continues != seenContinues_) {  // stopped and continued: the shell had the terminal meanwhile
       seenContinues_ = continues;
@@ -137,6 +154,7 @@ class TerminalDisplay final : public Display {
   }
 
   void Beep() override {
+    if (open_ && !suspended_ && !probed_) Probe();
     if (open_ && !suspended_) Send(writer_->caps.bel.empty() ? std::string("\a") : writer_->caps.bel);
   }
 
@@ -172,9 +190,11 @@ class TerminalDisplay final : public Display {
     return s;
   }
 
+  // The images go first: a terminal may keep them over the user's own screen.
   std::string EndSequence() const {
     const TerminalCaps& c = writer_->caps;
-    std::string s;
+    std::string s = PlaneImagesGone(*writer_);
+    if (writer_->graphics == GraphicsMode::kSixel && !c.smcup.empty()) s += c.sgr0 + c.clear;
     if (keyProtocols_) s += kKeyProtocolsOff;
     s += c.sgr0 + c.cursorStyleReset + c.cnorm + c.smam + c.rmkx + c.rmcup;
     return s;
@@ -218,66 +238,86 @@ class TerminalDisplay final : public Display {
       cols = ws.ws_col;
       rows = ws.ws_row;
     }
+    windowPixelWidth_ = ws.ws_xpixel;
+    windowPixelHeight_ = ws.ws_ypixel;
+    // A new font size comes as a resize too. The window's pixels tell the new
+    // cell where they told the old one right at start.
+    int w, h;
+    if (windowPixelsTell_ && CellSizeFromPixels(ws.ws_xpixel, ws.ws_ypixel, cols, rows, &w, &h)) {
+      writer_->cellWidth = w;
+      writer_->cellHeight = h;
+    }
     WriterResize(*writer_, cols, rows);
   }
 
-  // Does the terminal draw East-Asian ambiguous characters wide? Write one at the
-  // start of row 2 and ask where the cursor went. Row 2, because the answer for
-  // row 1 would have the form of Shift+F3 should it come late. Bytes typed
-  // meanwhile go to the key input.
-  void ProbeAmbiguousWidth() {
+  // One round trip, once the settings are known (or at the first frame, should
+  // nobody tell the graphics wanted). Does the terminal draw East-Asian
+  // ambiguous characters wide? Write one at the start of row 2 and ask where the
+  // cursor went. Row 2, because the answer for row 1 would have the form of
+  // Shift+F3 should it come late. Unless the settings say cells: can it draw
+  // kitty or sixel images, and how many pixels has a cell? The device attributes,
+  // asked last, are answered last by every terminal of the xterm family and end
+  // the wait. Bytes typed meanwhile go to the key input; answers that come after
+  // the wait are dropped by the key decoder.
+  void Probe() {
+    probed_ = true;
     const TerminalCaps& c = writer_->caps;
-    if (!writer_->utf8 || c.cpr.empty()) return;
-    Send(CursorTo(c, 1, 0) + "\xE2\x96\x92" + c.cpr);
-    std::string got;
-    const int kWaitMs = 200;
-    for (int waited = 0; waited < kWaitMs; waited += 10) {
-      pollfd p = {ttyFd_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(ttyFd_, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-      size_t start, end;
-      int row, col;
-      if (FindPositionReport(got, &start, &end, &row, &col)) {
-        writer_->ambiguousWide = col >= 3;
-        got.erase(start, end - start);
-        break;
-      }
+    const bool width = writer_->utf8 && !c.cpr.empty();
+    // Only the xterm family: the Linux console and its like would print the kitty
+    // query as text.
+    const bool graphics = c.xtermLike && (choice_ == GraphicsChoice::kAuto || choice_ == GraphicsChoice::kSixel);
+    std::string ask;
+    if (width) ask += CursorTo(c, 1, 0) + "\xE2\x96\x92" + c.cpr;
+    if (graphics) {
+      if (choice_ == GraphicsChoice::kAuto) ask += kKittyGraphicsQuery;
+      ask += std::string(kCellSizeQuery) + kTextAreaSizeQuery + kSixelSizeQuery + kDeviceAttributesQuery;
     }
-    if (!got.empty()) QueueTerminalInput(got);
+    TerminalReplies r;
+    if (!ask.empty()) {
+      Send(ask);
+      std::string got;
+      const int64_t start = MonotonicMs();
+      int64_t deadline = start + 200;
+      for (;;) {
+        if (graphics ? r.attributes : r.position) break;
+        // A terminal that answers the position but not the attributes (none of
+        // the xterm family) waits no more than a little.
+        if (graphics && r.position) deadline = std::min(deadline, MonotonicMs() + 50);
+        const int64_t left = deadline - MonotonicMs();
+        if (left <= 0) break;
+        pollfd p = {ttyFd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 10))) <= 0) continue;
+        char buf[256];
+        ssize_t n = read(ttyFd_, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+        TakeTerminalReplies(got, r);
+      }
+      if (r.position) writer_->ambiguousWide = r.col >= 3;
+      if (!got.empty()) QueueTerminalInput(got);
+    }
+    GraphicsPlan plan =
+        PlanGraphics(choice_, r, windowPixelWidth_, windowPixelHeight_, writer_->cols, writer_->rows);
+    int w, h;
+    windowPixelsTell_ = CellSizeFromPixels(windowPixelWidth_, windowPixelHeight_, writer_->cols, writer_->rows, &w,
+                                           &h) &&
+                        w == plan.cellWidth && h == plan.cellHeight;
+    if (plan.mode == GraphicsMode::kCells) return;  // today's screen, byte for byte
+    WriterUseGraphics(*writer_, plan);
+    PrepareRestore();
   }
 
-  // Finds "ESC [ row ; col R" in s.
-  static bool FindPositionReport(const std::string& s, size_t* start, size_t* end, int* row, int* col) {
-    for (size_t i = 0; i + 1 < s.size(); ++i) {
-      if (s[i] != '\x1B' || s[i + 1] != '[') continue;
-      size_t j = i + 2;
-      int v[2] = {0, 0};
-      int k = 0;
-      bool digits = false;
-      for (; j < s.size(); ++j) {
-        char ch = s[j];
-        if (ch >= '0' && ch <= '9') {
-          v[k] = v[k] * 10 + (ch - '0');
-          digits = true;
-        } else if (ch == ';' && k == 0 && digits) {
-          k = 1;
-          digits = false;
-        } else {
-          break;
-        }
-      }
-      if (j < s.size() && s[j] == 'R' && k == 1 && digits) {
-        *start = i;
-        *end = j + 1;
-        *row = v[0];
-        *col = v[1];
-        return true;
-      }
-    }
-    return false;
+  // What the emergency restore writes, ready before any signal may come.
+  void PrepareRestore() {
+    const TerminalCaps& c = writer_->caps;
+    std::string end = EndSequence();
+    // Without an alternate screen the prompt after a crash lands on the last row
+    // (a row past the bottom is taken as the last one).
+    if (c.smcup.empty()) end += CursorTo(c, 999, 0) + c.el;
+    const int next = 1 - gRestoreWhich;
+    gRestoreLength[next] = std::min(end.size(), sizeof gRestoreBytes[next]);
+    std::memcpy(gRestoreBytes[next], end.data(), gRestoreLength[next]);
+    gRestoreWhich = next;
   }
 
   void Send(const std::string& bytes) {
@@ -302,6 +342,9 @@ class TerminalDisplay final : public Display {
   }
 
   bool open_ = false, suspended_ = false, dead_ = false, keyProtocols_ = false;
+  bool probed_ = false, windowPixelsTell_ = false;
+  GraphicsChoice choice_ = GraphicsChoice::kCells;  // until the settings say otherwise
+  int windowPixelWidth_ = 0, windowPixelHeight_ = 0;
   const int ttyFd_ = STDIN_FILENO;  // the keys come from standard input; its modes are the terminal's
   int outFd_ = -1;
   bool ownOutFd_ = false;

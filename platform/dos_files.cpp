@@ -401,6 +401,22 @@ int64_t DosTell(DosFile& f) {
   return static_cast<int64_t>(ftello(f.fp));
 }
 
+int DosFileIdentity(DosFile& f, uint64_t* identity) {
+  if (!f.fp) return 6;
+  struct stat st;
+  if (fstat(fileno(f.fp), &st) != 0) return 5;
+  *identity = static_cast<uint64_t>(st.st_ino) * 1000003u ^ static_cast<uint64_t>(st.st_dev);
+  return 0;
+}
+
+void DosDropReadBuffer(DosFile& f) {
+  // A buffer of bytes to be written holds this process's own bytes, no stale ones.
+  if (!f.fp || f.lastWasWrite) return;
+  // fflush of a stream last read discards its buffer and puts the descriptor
+  // where the stream stands.
+  std::fflush(f.fp);
+}
+
 int64_t DosFileSize(DosFile& f) {
   if (!f.fp) return -1;
   struct stat st;

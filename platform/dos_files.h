@@ -71,6 +71,10 @@ int DosFlushBuffers(DosFile& f);
 int DosGetByte(DosFile& f);
 // The whole file; 0 or the DOS error code.
 int DosReadWholeFile(const std::string& path, std::string& bytes);
+// The bytes the buffer holds for reading are dropped: the next read sees the
+// file as it is now, with what another process wrote meanwhile (a seek alone
+// may keep the buffer). A buffer of bytes still to be written is left alone.
+void DosDropReadBuffer(DosFile& f);
 
 // A read-only mapping of an open file's bytes, for readers that go over a big file
 // record by record: they take the bytes where the system already holds them,
@@ -124,6 +128,11 @@ int DosSetAttr(const std::string& path, uint8_t attr);
 // DOS has no attribute for it: a program copied as plain bytes would lose the
 // host's execute permission. Gives copy the execute bits source has.
 void DosKeepRunnable(const std::string& source, const std::string& copy);
+
+// Which file is open, as a number that stays the same while that file is
+// written in place and differs for another file put in its place (a rename over
+// it). 0 or the DOS error code.
+int DosFileIdentity(DosFile& f, uint64_t* identity);
 
 struct DosDateTime { int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0; };
 int DosGetFileTime(const std::string& path, DosDateTime* t);

@@ -139,7 +139,8 @@ std::unordered_map<std::string, CacheSlot>& Cache() {
 uint64_t gScans = 0;
 
 // The letters and hash of a stem's alias, before "~n": two letters of the stem
-// (one double-byte character) and four of 0-9 A-Z.
+// (one double-byte character) and four of 0-9 A-Z. (Given a whole name, the
+// letters and hash of that name.)
 std::string AliasLetters(const std::string& hostStem) {
   std::string sjisForm;
   HostNameToSjis(hostStem, sjisForm);
@@ -262,13 +263,16 @@ std::shared_ptr<const DosDirNames> BuildNames(std::vector<std::string> hostNames
   }
   // Last the names still without one: two files of one long stem whose extensions
   // meet when cut to three bytes, and names of plain stems that are no 8.3 name
-  // or meet another in upper case. Each takes the next free number of its
-  // stem's letters, in the order of the sorted names.
+  // (REPORT.BACKUP1) or meet another in upper case. Their letters and hash are
+  // those of the whole name, so that each keeps its alias whatever else the
+  // folder holds (a name numbered by its place among the others would name
+  // another file once one is added); only names whose hashes meet are numbered on,
+  // in the order of the sorted names.
   std::unordered_map<std::string, int> nextNumber;
   for (size_t i = 0; i < n; ++i) {
     DosNameEntry& e = names->entries[i];
     if (!e.dosName.empty()) continue;
-    const std::string letters = AliasLetters(stems[i]);
+    const std::string letters = AliasLetters(e.hostName);
     const std::string ext = AliasExtension(exts[i]);
     int& number = nextNumber[letters];
     for (;;) {

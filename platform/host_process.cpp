@@ -26,3 +26,5 @@ void WriteStandardError(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }
+
+bool StandardErrorIsTerminal() { return isatty(2) == 1; }

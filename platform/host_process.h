@@ -11,3 +11,6 @@ std::string HostWorkingDirectory();
 // The bytes to the standard output, or the standard error, as they are, at once.
 void WriteStandardOutput(const std::string& bytes);
 void WriteStandardError(const std::string& bytes);
+// Whether the standard error is a terminal (a person watching, who is shown how
+// far a long job has come).
+bool StandardErrorIsTerminal();

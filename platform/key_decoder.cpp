@@ -15,7 +15,8 @@
 //
 // Ignored: mouse reports, focus events, bracketed-paste markers (the text between
 // them is typed), terminal replies (device attributes, kitty flags, mode reports,
-// cursor position reports).
+// cursor position reports, window-size reports, kitty graphics answers: APC
+// ESC _ G ... ESC \), should they come after the display stopped waiting for them.
 #include "platform/key_decoder.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 constexpr size_t kMaxSequence = 64;  // a longer "sequence" is noise and is dropped
+constexpr size_t kMaxAnswer = 4096;  // the same for a kitty graphics answer
 
 struct Csi {
   char marker = 0;        // '?', '>', '<' or '=' right after the introducer, else 0
@@ -331,6 +333,24 @@ size_t DecodeOne(const std::string& s, size_t i, DecodedInput& out) {
       TypeByte(out, 'O');  // Alt+O
       return 2;
     }
+    if (next == '_') {
+      // ESC _ G starts a kitty graphics answer, which ends with ESC \; ESC _ and
+      // anything else is Alt+_.
+      if (i + 2 >= n) return 0;
+      if (s[i + 2] != 'G') {
+        TypeByte(out, '_');
+        return 2;
+      }
+      // The answer holds no ESC: another ESC than that of ESC \ ends an answer cut
+      // short, and the key it starts is kept.
+      for (size_t j = i + 3; j < n; ++j) {
+        if (j - i > kMaxAnswer) return j - i;  // noise: drop what was read
+        if (s[j] != kEsc) continue;
+        if (j + 1 >= n) return 0;
+        return s[j + 1] == '\\' ? j + 2 - i : j - i;
+      }
+      return 0;
+    }
     if (next == '\r') {  // Alt+Enter
       Special(out, PcKey::kReturn, kModShift);
       return 2;
@@ -383,7 +403,10 @@ void KeyDecoder::Timeout(DecodedInput& out) {
   std::string rest;
   rest.swap(pending_);
   size_t i = 0;
-  if (rest[0] == kEsc) {
+  if (rest.compare(0, 3, "\x1B_G") == 0) return;  // an answer cut short: nobody typed it
+  if (rest.compare(0, 2, "\x1B_") == 0) {
+    i = 1;  // Alt+_ alone: the key without Alt
+  } else if (rest[0] == kEsc) {
     Special(out, PcKey::kEsc);
     i = 1;
   }

@@ -110,14 +110,19 @@ bool TerminalReadKeys(int timeoutMs, DecodedInput& out) {
     if (!out.keys.empty() || out.refused > 0 || out.resized) return true;
     const int64_t now = MonotonicMs();
     int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, start + timeoutMs - now));
+    bool escapeDue = false;
     if (gDecoder.HasPending()) {
-      // The escape timeout runs only while part of a sequence is waiting.
+      // The escape timeout runs only while part of a sequence is waiting. Bytes
+      // already waiting to be read came with it, however long the program was
+      // busy before it looked (a paste while a record was saved): the sequence
+      // is ended by time only when nothing more is there.
       const int64_t left = gLastByteMs + kEscapeTimeoutMs - now;
       if (left <= 0) {
-        gDecoder.Timeout(out);
-        continue;
+        escapeDue = true;
+        wait = 0;
+      } else if (wait < 0 || left < wait) {
+        wait = static_cast<int>(left);
       }
-      if (wait < 0 || left < wait) wait = static_cast<int>(left);
     }
     pollfd p = {STDIN_FILENO, POLLIN, 0};
     int r = poll(&p, 1, wait);
@@ -129,6 +134,10 @@ bool TerminalReadKeys(int timeoutMs, DecodedInput& out) {
       return false;
     }
     if (r == 0) {
+      if (escapeDue) {
+        gDecoder.Timeout(out);
+        continue;
+      }
       if (gDecoder.HasPending() && MonotonicMs() - gLastByteMs >= kEscapeTimeoutMs) continue;
       if (timeoutMs >= 0 && MonotonicMs() - start >= timeoutMs) return true;
       continue;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "platform/sjis.h"
+#include "platform/terminal_graphics.h"
 #include "platform/terminal_palette.h"
 
 namespace {
@@ -75,9 +76,14 @@ void SetSgr(TerminalWriter& w, std::string& out, const ShownCell& c) {
   if (style & kShownBlink && !(w.sgrFlags & kShownBlink)) out += w.caps.blink;
   w.sgrFlags = style;
   if (w.sgrFg != c.fg && c.fg < w.caps.setaf.size()) out += w.caps.setaf[c.fg];
-  if (w.sgrBg != c.bg && c.bg < w.caps.setab.size()) out += w.caps.setab[c.bg];
+  if (c.flags & kShownClearBackground) {
+    if (w.sgrBg != -1) out += "\x1B[49m";  // the terminal's own background
+    w.sgrBg = -1;
+  } else {
+    if (w.sgrBg != c.bg && c.bg < w.caps.setab.size()) out += w.caps.setab[c.bg];
+    w.sgrBg = c.bg;
+  }
   w.sgrFg = c.fg;
-  w.sgrBg = c.bg;
 }
 
 // What the graphics plane shows behind each cell of the shown rows.
@@ -133,6 +139,7 @@ struct RowContext {
   uint8_t graphColour[16];
   uint8_t textColour[8];
   char32_t bar, shade;  // 0: the terminal cannot show that glyph in one cell
+  int imageRows;        // rows 0 .. imageRows - 1 lie over an image of the plane (none in the cells mode)
 };
 
 // onTop: something is drawn in the cell (a character, a line), so a checkerboard
@@ -156,6 +163,14 @@ ShownCell Look(const RowContext& r, int idx, char32_t glyph, bool onTop = true) 
   }
   if (a & kAttrUnderline) c.flags |= kShownUnderline;
   if (a & kAttrBlink) c.flags |= kShownBlink;
+  // Kitty: the image lies under the text and holds the cell's paper.
+  if (r.w.graphics == GraphicsMode::kKitty && idx / kScreenCols < r.imageRows) {
+    c.flags |= kShownClearBackground;
+    if (!(a & kAttrReverse)) {
+      c.flags |= kShownPlanePaper;
+      c.bg = 0;
+    }
+  }
   return c;
 }
 
@@ -167,7 +182,13 @@ ShownCell BlankLook(const RowContext& r, int idx) {
   // An underline over a checkerboard is drawn on a plain background, so that the
   // frame keeps its colour.
   const bool plain = !(a & (kAttrReverse | kAttrUnderline));
-  if (b.shade && plain && r.shade) {
+  const bool overImage = idx / kScreenCols < r.imageRows;
+  if (plain && overImage && r.w.graphics == GraphicsMode::kSixel) {
+    ShownCell c;  // nothing drawn in the cell: the image shows
+    c.glyph = ShownCell::kImageGlyph;
+    return c;
+  }
+  if (b.shade && plain && r.shade && !overImage) {
     ShownCell c;
     c.glyph = r.shade;
     c.fg = r.graphColour[b.colour];
@@ -245,6 +266,10 @@ void EmitRow(TerminalWriter& w, std::string& out, int y, const ShownCell* row) {
   for (int x = 0; x < kScreenCols; ++x) {
     if (!changed[x]) continue;
     const ShownCell& d = row[x];
+    if (d.glyph == ShownCell::kImageGlyph) {  // the image was sent before the text
+      shadow[x] = d;
+      continue;
+    }
     if (d.flags & kShownPairRight) {  // written with its left half (a pair never starts in column 80)
       shadow[x] = d;
       continue;
@@ -298,6 +323,7 @@ void EmitRow(TerminalWriter& w, std::string& out, int y, const ShownCell* row) {
 }
 
 void ShowNotice(TerminalWriter& w, std::string& out, int needRows) {
+  RemovePlaneImages(w, out);
   ResetSgr(w, out);
   out += w.caps.clear;
   out += w.caps.civis;
@@ -376,6 +402,29 @@ void WriterResize(TerminalWriter& w, int cols, int rows) {
   WriterInvalidate(w);
 }
 
+void WriterUseGraphics(TerminalWriter& w, const GraphicsPlan& plan) {
+  w.graphics = plan.mode;
+  // The text over the image takes the image's colours: every terminal that draws
+  // sixel or kitty images takes the 256 colours, whatever its terminfo entry
+  // (TERM=xterm has 8) says.
+  if (plan.mode != GraphicsMode::kCells && w.caps.colours < 256) {
+    w.caps.colours = 256;
+    w.caps.setaf.clear();
+    w.caps.setab.clear();
+    for (int i = 0; i < 256; ++i) {
+      w.caps.setaf.push_back("\x1B[38;5;" + std::to_string(i) + "m");
+      w.caps.setab.push_back("\x1B[48;5;" + std::to_string(i) + "m");
+    }
+  }
+  if (plan.cellWidth > 0 && plan.cellHeight > 0) {
+    w.cellWidth = plan.cellWidth;
+    w.cellHeight = plan.cellHeight;
+  }
+  if (plan.maxImageWidth > 0) w.maxImageWidth = plan.maxImageWidth;
+  w.sentPlane.clear();
+  WriterInvalidate(w);
+}
+
 void WriterInvalidate(TerminalWriter& w) {
   w.fullRedraw = true;
   w.noticeShown = false;
@@ -406,15 +455,17 @@ void WriterFrame(TerminalWriter& w, const TextScreen& s, const GraphicsPlane& g,
   const size_t before = out.size();
   if (!planesSame || !graphSame) {
     if (w.fullRedraw) {
+      RemovePlaneImages(w, out);
       ResetSgr(w, out);
-      out += w.caps.clear;  // also clears what lies beyond 80 x 25 on a larger terminal
+      out += w.caps.clear;  // also clears what lies beyond 80 x 25 on a larger terminal (and sixel images)
       for (ShownCell& c : w.shadow) c = ShownCell{};
       w.cursorRow = w.cursorCol = -1;
       w.noticeShown = false;
       w.fullRedraw = false;
     }
     if (!graphSame) SampleGraphics(w, g, lineMode);
-    RowContext r{s, w, {}, {}, 0, 0};
+    RowContext r{s, w, {}, {}, 0, 0, 0};
+    if (w.graphics != GraphicsMode::kCells) r.imageRows = PlaneImageRows(w, lineMode);
     for (int c = 0; c < 16; ++c) r.graphColour[c] = static_cast<uint8_t>(GraphicsColourNumber(c, g.colourDepth, w.caps.colours));
     for (int c = 0; c < 8; ++c) r.textColour[c] = static_cast<uint8_t>(TextColourNumber(c, w.caps.colours));
     // A terminal that draws ambiguous characters wide cannot show these in one cell.
@@ -425,11 +476,11 @@ void WriterFrame(TerminalWriter& w, const TextScreen& s, const GraphicsPlane& g,
     // A terminal of 24 rows shows the program's 24 (or 19, 20) rows; the row of
     // the system's function keys below them has no room there.
     const int drawnRows = std::min(kScreenMaxRows, w.rows);
-    ShownCell row[kScreenCols];
-    for (int y = 0; y < drawnRows; ++y) {
-      DesiredRow(r, y, lineMode, row);
-      EmitRow(w, out, y, row);
-    }
+    ShownCell desired[kScreenCells];
+    for (int y = 0; y < drawnRows; ++y) DesiredRow(r, y, lineMode, desired + y * kScreenCols);
+    // The images first: sixel text written afterwards takes their place in its cells.
+    if (w.graphics != GraphicsMode::kCells) DrawPlaneImages(w, g, desired, lineMode, !graphSame, out);
+    for (int y = 0; y < drawnRows; ++y) EmitRow(w, out, y, desired + y * kScreenCols);
     std::memcpy(w.lastChars, s.chars, sizeof w.lastChars);
     std::memcpy(w.lastAttrs, s.attrs, sizeof w.lastAttrs);
     w.lastLineMode = lineMode;

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/graphics_plane.h"
 #include "platform/terminal_caps.h"
+#include "platform/terminal_replies.h"
 #include "platform/text_screen.h"
 
 // One cell as the terminal shows it.
@@ -23,8 +25,15 @@ struct ShownCell {
   uint8_t flags = 0;               // kShown* below
   bool operator==(const ShownCell&) const = default;
   static constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
+  static constexpr char32_t kImageGlyph = 0xFFFFFFFE;  // a sixel image shows here; nothing is written
 };
-enum : uint8_t { kShownUnderline = 1, kShownBlink = 2, kShownPairLeft = 4, kShownPairRight = 8 };
+// kShownClearBackground: the terminal's own background, through which the image
+// under the text shows (kitty); the cell's paper is in the image: the plane's
+// (kShownPlanePaper), or colour bg.
+enum : uint8_t {
+  kShownUnderline = 1, kShownBlink = 2, kShownPairLeft = 4, kShownPairRight = 8, kShownClearBackground = 16,
+  kShownPlanePaper = 32
+};
 
 // What the graphics plane shows behind one cell.
 struct CellBackdrop {
@@ -42,6 +51,17 @@ struct TerminalWriter {
   bool utf8 = true;
   iconv_t toCodeset = reinterpret_cast<iconv_t>(-1);
   std::unordered_map<char32_t, std::string> encoded;  // glyphs already converted to the codeset
+
+  // The graphics plane as an image under the text (sixel, kitty), else in the cells.
+  GraphicsMode graphics = GraphicsMode::kCells;
+  int cellWidth = 8, cellHeight = 16;  // the terminal's cell in pixels (sixel)
+  int maxImageWidth = 1000;            // pixels of the widest sixel image the terminal takes
+  std::vector<uint8_t> sentPlane;      // the plane's colours as the images show them; empty: none shown
+  std::vector<uint8_t> planeScratch;
+  std::vector<uint8_t> sentCheckers;   // per 4 x 4 block of sentPlane: a 50 % checkerboard (sixel)
+  int sentDepth = 0, sentLineMode = 0;
+  bool rowImage[kScreenMaxRows] = {};  // kitty: the image of the row is placed
+  uint16_t sentPaper[kScreenCells] = {};  // kitty: 1 + the colour a cell's paper has in it, 0 the plane
 
   // What the terminal shows.
   ShownCell shadow[kScreenCells];
@@ -71,6 +91,9 @@ void WriterRelease(TerminalWriter& w);
 // The terminal's size changed (or its contents were lost): the next frame redraws all.
 void WriterResize(TerminalWriter& w, int cols, int rows);
 void WriterInvalidate(TerminalWriter& w);
+// Draw the graphics plane as the plan says (cells, sixel or kitty); the next frame
+// redraws all.
+void WriterUseGraphics(TerminalWriter& w, const GraphicsPlan& plan);
 // The rows the screen needs of the terminal: those of the line mode in use (19,
 // 20, 24 or 25), and 80 columns. A smaller terminal shows a notice instead.
 int WriterNeededRows(const TextScreen& s);

@@ -5,6 +5,7 @@
 
 #include "core/definition.h"
 #include "core/error_report.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "print/data_columns.h"
 #include "print/print_job.h"
@@ -125,7 +126,12 @@ void RunDataPrintout() {
   }
   if (PrinterCheck()) {
     PutText(8, 17, "印刷中です。中止:[ESC]を押して少し待ってください");
+    // The records stay numbered as they are while they are printed; each is
+    // read in a turn of its own, since the printer may keep the printout
+    // waiting between two records.
+    s.last = std::min<int64_t>(s.last, BeginRecordScan(1));
     PrintRecords(s);
+    EndRecordScan();
     EndPrintout();
   } else {
     PrinterClose();

@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev fonts-ipafont-gothic fonts-dejavu-core
           poppler-utils  # pdftotext and pdffonts: the tests read the PDF printouts back
+          libxlsxwriter-dev libreadstat-dev  # the Excel, SPSS and Stata files of the exports
+          python3-openpyxl python3-pandas  # the readers the export tests read those files back with
+          pspp  # reads the exports back too; the tabulation tests compare their numbers with it
           dpkg-dev man-db groff-base  # cpack -G DEB (dpkg-shlibdeps) and man -l: the install tests
           clang libclang-rt-14-dev  # clang and its runtimes: the fuzz build (scripts/fuzz.sh)
           pspp  # the statistics package the tabulation tests compare their numbers with

@@ -18,6 +18,7 @@
 #include "tabulate/record_scan.h"
 #include "tabulate/result_labels.h"
 #include "tabulate/result_listing.h"
+#include "tabulate/result_workbook.h"
 #include "tabulate/simple_setup.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/keys.h"
@@ -181,6 +182,7 @@ bool RunSets(EngineRun& run, std::vector<CrossSet>& sets, bool& failed) {
         CrossTablesWanted(set) ? CrossTablesOf(set, RawCellsOf(*run.cells, run.index)) : CrossTableOutput{};
     ShowClock();
     if (!WriteBlock(set, rows, tables)) failed = true;
+    AddCrossSheet(set, rows);
   }
   return true;
 }

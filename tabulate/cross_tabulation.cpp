@@ -1,8 +1,11 @@
 #include "tabulate/cross_tabulation.h"
 
+#include <algorithm>
+
 #include "core/design_file.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "platform/dos_files.h"
 #include "tabulate/cross_engine.h"
@@ -51,7 +54,11 @@ void StartCrossTabulation(const ScriptStamp& stamp) {
     return;
   }
   PutText(7, 14, "中止する時は [ESC] を押した後しばらく待ってください");
+  // No other process renumbers the records while they are counted; the range
+  // keeps to those there are.
+  endId = std::min(endId, BeginRecordScan(kScanTurnRecords));
   CrossEngine(stamp);
+  EndRecordScan();
   if (OutputToPrinter()) PrinterClose();
 }
 

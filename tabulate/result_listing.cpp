@@ -7,6 +7,7 @@
 #include "core/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
+#include "tabulate/result_workbook.h"
 #include "tabulate/tabulation_setup.h"
 #include "ui/printer_output.h"
 #include "ui/program_paths.h"
@@ -106,6 +107,7 @@ Text CsvResultLine(const Text& label, const Text& value) {
 bool BeginResults() {
   gPrinterGivenUp = false;
   gResultOpen = false;
+  BeginResultWorkbook();
   if (!OutputToFile()) return true;
   if (NamesWorkingData(resultPath) || DirExists(resultPath)) return false;
   DosFile f;
@@ -136,6 +138,7 @@ void RouteListing(bool& ok) {
     ok = false;
     return;
   }
+  AddListingSheet(SplitCrLfLines(bytes));
   std::string block;
   for (const std::string& line : SplitCrLfLines(bytes)) {
     ShowClock();
@@ -163,6 +166,7 @@ bool EndResults() {
   int closeErr = DosClose(gResultFile);
   if (!err) err = closeErr;
   if (!err) err = DosReplaceFile(gWorkingResult, resultPath);
+  if (!err && !WriteResultWorkbook(resultPath)) err = 101;  // the result file stands; the run reports the failure
   if (err) DosDeleteFile(gWorkingResult);
   if (!err) gLastResult = resultPath;
   return err == 0;

@@ -6,12 +6,14 @@
 #include "core/error_report.h"
 #include "core/text_file.h"
 #include "platform/dos_paths.h"
+#include "platform/graphics_plane.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "tabulate/result_blocks.h"
 #include "tabulate/result_listing.h"
 #include "ui/console.h"
 #include "ui/key_guide.h"
+#include "ui/listing_viewer.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
@@ -25,8 +27,18 @@ constexpr int kLeft = 2, kRight = 79, kTop = 4;
 constexpr size_t kWidth = kRight - kLeft + 1;
 constexpr int kGuide = 16;
 constexpr size_t kShiftColumns = 8;
-// The bars: cells in reverse, cyan (colour 5 of the attribute's top bits).
-constexpr uint8_t kBarAttr = (5 << 5) | kAttrShown | kAttrReverse;
+// The bars are drawn in the graphics plane behind blank cells, as the panels
+// are: a terminal that shows the plane in pixels draws them as such, one that
+// shows it through the cells gets cells of the bar's colour (cyan).
+constexpr int kBarColour = 5;
+
+// A bar over the cells x1..x2 of row y, a pixel row short of the row's edges so
+// that bars of rows one under the other stay apart.
+void DrawBar(int x1, int x2, int y) {
+  const int h = RowHeight();
+  GrSetSolidFill(kBarColour);
+  GrBar(8 * (x1 - 1), (y - 1) * h + 1, 8 * x2 - 1, y * h - 2);
+}
 
 int BottomRow() { return screenRows - 2; }
 int Rows() { return BottomRow() - kTop + 1; }
@@ -61,7 +73,7 @@ struct Viewer {
   void DrawText() {
     for (int r = 0; r < Rows(); ++r) {
       const size_t i = top + static_cast<size_t>(r);
-      PutText(kLeft, kTop + r, i < lines.size() ? ColumnsOf(lines[i], column, kWidth) : Text(kWidth, ' '));
+      PutText(kLeft, kTop + r, i < lines.size() ? ListingColumns(lines[i], column, kWidth) : Text(kWidth, ' '));
     }
     const size_t last = std::min(lines.size(), top + static_cast<size_t>(Rows()));
     Status("行 " + IntToText(static_cast<int64_t>(lines.empty() ? 0 : top + 1), 0) + "-" +
@@ -87,6 +99,7 @@ void Viewer::Chart(int b) {
   for (;;) {
     const ChartBlock& block = blocks[static_cast<size_t>(b)];
     Frame();
+    RepaintPanels();   // the bars of the page shown before go
     size_t labelWidth = 4, countWidth = 1;
     int64_t most = 0;
     bool percents = false;
@@ -111,7 +124,7 @@ void Viewer::Chart(int b) {
       label.resize(labelWidth, ' ');
       const int bar = BarLength(row.count, most, barWidth);
       PutText(kLeft, y, label);
-      FillAttr(kLeft + static_cast<int>(labelWidth) + 1, y, kLeft + static_cast<int>(labelWidth) + bar, y, kBarAttr);
+      if (bar > 0) DrawBar(kLeft + static_cast<int>(labelWidth) + 1, kLeft + static_cast<int>(labelWidth) + bar, y);
       Text numbers = " " + IntToText(row.count, static_cast<int>(countWidth));
       if (!row.percent.empty()) numbers += " " + Text(6 - std::min<size_t>(6, row.percent.size()), ' ') + row.percent + "％";
       PutText(kLeft + static_cast<int>(labelWidth) + 1 + bar, y, numbers);
@@ -137,6 +150,7 @@ void Viewer::Chart(int b) {
     }
   }
   Frame();
+  RepaintPanels();
 }
 
 void Viewer::Run() {
@@ -188,25 +202,6 @@ void Viewer::Run() {
 }
 
 }  // namespace
-
-Text ColumnsOf(const Text& line, size_t first, size_t width) {
-  Text out;
-  size_t i = 0;
-  // Walk whole characters up to the first column; one that straddles it is a blank.
-  while (i < line.size() && i < first) i += ByteClass(line, static_cast<int>(i) + 1) == 1 ? 2 : 1;
-  if (i > first) out += ' ';
-  while (i < line.size() && out.size() < width) {
-    const bool lead = ByteClass(line, static_cast<int>(i) + 1) == 1 && i + 1 < line.size();
-    if (lead && out.size() + 2 > width) {
-      out += ' ';
-      break;
-    }
-    out += line.substr(i, lead ? 2 : 1);
-    i += lead ? 2 : 1;
-  }
-  out.resize(width, ' ');
-  return out;
-}
 
 void ViewResultFile(const Text& path) {
   Viewer v;

@@ -7,6 +7,3 @@
 void ResultViewer();
 // The viewer on a given file (DOS path).
 void ViewResultFile(const Text& path);
-// The columns [first, first + width) of a Shift-JIS line (columns are bytes): a
-// double-byte character cut by either edge shows as a blank, so nothing shifts.
-Text ColumnsOf(const Text& line, size_t first, size_t width);

@@ -1,8 +1,11 @@
 #include "tabulate/simple_tabulation.h"
 
+#include <algorithm>
+
 #include "core/design_file.h"
 #include "core/environment.h"
 #include "core/error_report.h"
+#include "core/read_turns.h"
 #include "core/record_store.h"
 #include "tabulate/char_methods.h"
 #include "tabulate/numeric_methods.h"
@@ -15,9 +18,7 @@
 #include "ui/screen.h"
 #include "ui/window_stack.h"
 
-namespace {
-
-void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
+void RunTabulationMethod(ItemSelection& selection, const MethodSettings& settings) {
   switch (settings.method) {
     case MethodSplit: TabulateSplit(selection); break;
     case MethodRank: TabulateRank(selection); break;
@@ -27,6 +28,8 @@ void RunMethod(ItemSelection& selection, const MethodSettings& settings) {
     default: break;
   }
 }
+
+namespace {
 
 void RunSimpleTabulation() {
   LoadDesign();
@@ -50,7 +53,11 @@ void RunSimpleTabulation() {
     return;
   }
   helpPage = kHelp39SimpleTabulation;
-  RunMethod(selection, settings);
+  // No other process renumbers the records while they are counted; the range
+  // keeps to those there are.
+  endId = std::min(endId, BeginRecordScan(kScanTurnRecords));
+  RunTabulationMethod(selection, settings);
+  EndRecordScan();
   if (OutputToPrinter()) PrinterClose();
 }
 

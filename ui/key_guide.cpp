@@ -45,14 +45,21 @@ void ClearRows(int row, int count) {
 }
 
 void ShowKeyGuide(int kind, int rowOffset) {
+  if (kind < 2 || kind > 16) {
+    ClearRows(screenRows - rowOffset, 1);
+    return;
+  }
+  const Guide& g = GuideOf(kind);
+  ShowKeyGuideTexts(g.left, g.gap, g.right, rowOffset);
+}
+
+void ShowKeyGuideTexts(const std::vector<Text>& left, int gap, const std::vector<Text>& right, int rowOffset) {
   int row = screenRows - rowOffset;
   ClearRows(row, 1);
-  if (kind < 2 || kind > 16) return;
-  const Guide& g = GuideOf(kind);
   std::vector<Text> segments{""};
-  for (const Text& t : g.left) segments.push_back(t);
-  for (int i = 0; i < g.gap; ++i) segments.push_back("");
-  for (const Text& t : g.right) segments.push_back(t);
+  for (const Text& t : left) segments.push_back(t);
+  for (int i = 0; i < gap; ++i) segments.push_back("");
+  for (const Text& t : right) segments.push_back(t);
   GotoXY(1, row);
   for (const Text& s : segments) {
     SetAttr(colourSlot[0] ^ 0x04);

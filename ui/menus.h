@@ -48,6 +48,10 @@ bool ConfirmYes(const Text& message);
 void AskKey(const Text& message, const Text& second, char& mode);
 void CloseAskKey();
 bool AskKeyOpen();
+// Where the batch commands, which show no screen, take the messages: every
+// AskKey box goes to the sink instead (its lines), and a question it asks is
+// answered with ESC. Null: the boxes are shown.
+void SetMessageSink(void (*sink)(const std::vector<Text>& lines));
 
 void ShowWorking();
 void EndWorking(int seconds);

@@ -29,9 +29,9 @@ void PaintEntry(const PanelEntry& e, bool raised) { PaintPanel(e.x1, e.y1, e.x2,
 const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t kChecker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 
-int RowHeight() { return screenRows >= 24 ? 16 : 20; }
-
 }  // namespace
+
+int RowHeight() { return screenRows >= 24 ? 16 : 20; }
 
 void PaintPanel(int x1, int y1, int x2, int y2, bool raised) {
   int h = RowHeight();

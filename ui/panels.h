@@ -5,6 +5,9 @@
 
 #include "ui/text_ops.h"
 
+// The pixels of the graphics plane one text row covers: 16 in the 25-line modes,
+// 20 in the 20-line ones.
+int RowHeight();
 void PaintPanel(int x1, int y1, int x2, int y2, bool raised);
 void PushPanel(int x1, int y1, int x2, int y2);
 void PopPanel();

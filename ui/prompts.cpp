@@ -10,6 +10,7 @@
 namespace {
 
 bool gBoxOpen = false;
+void (*gSink)(const std::vector<Text>&) = nullptr;
 int gBoxTop = 0;   // the top row of the box left standing (one row higher for two lines)
 
 int BoxRow() { return std::min(promptBase - 1, screenRows - 2); }
@@ -21,11 +22,18 @@ void RemoveBoxPanel(int r) { TakeOutPanel(5, r + 2); }
 
 bool AskKeyOpen() { return gBoxOpen; }
 
+void SetMessageSink(void (*sink)(const std::vector<Text>&)) { gSink = sink; }
+
 namespace {
 
 // The box of AskKey: its last line on the usual message row, a line before it
 // taking one row more above.
 void ShowAskBox(const std::vector<Text>& lines, char& mode) {
+  if (gSink) {
+    gSink(lines);
+    if (mode == 'K') mode = 27;
+    return;
+  }
   int cx = WhereX(), cy = WhereY(), shape = CursorShape();
   const int r = BoxRow();
   const int top = r + 1 - static_cast<int>(lines.size());

@@ -21,6 +21,7 @@ int colourDepth = 16;
 
 namespace {
 int gLastClockSecond = -1;
+void (*gClockTick)() = nullptr;
 }
 
 void PutText(int x, int y, const Text& text) {
@@ -129,4 +130,7 @@ void ShowClock() {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   PutText(72, 1, buf);
+  if (gClockTick) gClockTick();
 }
+
+void SetClockTick(void (*tick)()) { gClockTick = tick; }

@@ -40,3 +40,6 @@ void SetLineMode(int r);
 void SetCursorShape(int kind);
 int CursorShape();
 void ShowClock();
+// Called each time the clock shows a new second (nullptr: nothing): a screen that
+// shows what changes by itself (the main menu's target line) looks again.
+void SetClockTick(void (*tick)());

@@ -45,6 +45,7 @@ void ScreenStartup(const Text& builtInName) {
 void ScreenInit() {
   InitGraphics();
   ReadInstallSettings();
+  CurrentDisplay().UseGraphics(InstallSettings.graphics);
   CheckInputFrontEnd();
   SetAttr(colourSlot[0]);
   SetConsoleColour(colourSlot[0]);

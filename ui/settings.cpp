@@ -111,6 +111,8 @@ void ApplyLine(const Text& raw) {
     if (index >= 0 && index <= 5) s.fepCommand[index] = RawValue(raw);
   } else if (StartsWith(line, "FEPDIC")) {
     s.fepDictionary = RawValue(raw);
+  } else if (StartsWith(line, "RESULTXLSX")) {
+    s.resultXlsx = IntValue(value, 0) != 0;
   } else if (StartsWith(line, "PWIDTH")) {
     s.printWidth = IntValue(value, 0);
   } else if (StartsWith(line, "PCODE")) {
@@ -118,6 +120,12 @@ void ApplyLine(const Text& raw) {
     if (index >= 0 && index <= 9) s.printerCode[index] = PrinterCodeOf(value);
   } else if (StartsWith(line, ("CHILD" + programName).c_str())) {
     s.childMarker = CutText(value, 16);
+  } else if (StartsWith(line, "GRAPHICS")) {
+    // An unknown word leaves the default: the terminal is asked.
+    if (value == "SIXEL") s.graphics = GraphicsChoice::kSixel;
+    else if (value == "KITTY") s.graphics = GraphicsChoice::kKitty;
+    else if (value == "CELLS") s.graphics = GraphicsChoice::kCells;
+    else if (value == "AUTO") s.graphics = GraphicsChoice::kAuto;
   } else if (StartsWith(line, "PRINTER")) {
     s.printerSink = PrinterValue(raw);
   } else if (StartsWith(line, "PERCENT")) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics_choice.h"
 #include "ui/text_ops.h"
 
 struct InstallSettingsRecord {
@@ -15,6 +16,7 @@ struct InstallSettingsRecord {
   Text printerCode[10];           // PCODE0..9
   Text childMarker = "CHILDMENU%";  // CHILD + programName
   Text settingsPath;              // the file that was read (DOS path), "" when none
+  bool resultXlsx = false;        // RESULTXLSX=1: a tabulation's result file gets RESULT.XLSX beside it (ours)
   Text printerSink;               // PRINTER: where the printer byte stream goes (ours)
   Text fepCommand[6];             // FEPCMD0..5: commands that switch the modes (ours)
   Text fepDictionary;             // FEPDIC: the converter's dictionaries (ours)
@@ -25,6 +27,7 @@ struct InstallSettingsRecord {
   bool chiSquare = false;         // CHISQ=1: Pearson's chi-square after each two-way table
   bool valueLabels = false;       // LABELS=1: "code label" where a code has a label
   int threads = 0;                // THREADS: threads of the whole-file jobs (ours); 0 = one per processor
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // GRAPHICS: the graphics plane in pixels or in cells (ours)
 };
 
 // The letters of a CROSSPCT value that mean something, in the order R, C, T.

@@ -3,6 +3,8 @@
 #include "core/record_store.h"
 
 #include <sched.h>
+#include <filesystem>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/wait.h>
 
@@ -492,6 +494,85 @@ TEST_F(RecordStoreTest, OpeningTheStoreFinishesAnInterruptedSwap) {
   EXPECT_EQ(Read(1, length), 0);
   EXPECT_EQ(Item(1), "dd");
   EXPECT_FALSE(Has("Q.$$J"));
+}
+
+// Another process saves, inserts or deletes while a record is in hand (its
+// files changed between LoadRecord and the save): the save follows the record,
+// or finds it changed and writes nothing until it is saved again.
+TEST_F(RecordStoreTest, ASaveFollowsTheRecordThroughWhatOthersDid) {
+  const std::string kLineC = "g,h,i,*****\r\n";   // 13 bytes
+  auto replacePointers = [&](std::initializer_list<int32_t> offsets) {
+    // Insert and delete put a new NAME.PTR in the place of the old one.
+    Put("Q.NEW", Pointers(offsets));
+    std::filesystem::rename(dir + "/Q.NEW", dir + "/Q.PTR");
+  };
+  struct Case {
+    const char* what;
+    int32_t loaded;                  // the RecordId loaded (3: the new record)
+    std::function<void()> change;    // what the other process did
+    SaveClash clash;
+    int32_t savedAs;                 // the RecordId saved (or found changed)
+    std::string ans, ptr;            // the files afterwards
+  } cases[] = {
+      {"nothing", 2, [] {}, kSaveAsLoaded, 2, kLineA + "mine,ee,ff,***\r\n", Pointers({0, 13})},
+      {"a record added", 3, [&] { Put("Q.ANS", kLineA + kLineB + kLineC); Put("Q.PTR", Pointers({0, 13, 29})); },
+       kSaveNewId, 4, kLineA + kLineB + kLineC + "mine,ee,ff,*****\r\n", Pointers({0, 13, 29, 42})},
+      {"a record inserted before it", 2,
+       [&] { Put("Q.ANS", kLineA + kLineB + kLineC); replacePointers({0, 29, 13}); }, kSaveMovedId, 3,
+       kLineA + "mine,ee,ff,***\r\n" + kLineC, Pointers({0, 29, 13})},
+      {"it was deleted", 2, [&] { Put("Q.ANS", kLineA + kMark + "e,ff,*****\r\n"); replacePointers({0}); },
+       kSaveGoneAsNew, 2, kLineA + kMark + "e,ff,*****\r\n" + "mine,ee,ff,*****\r\n", Pointers({0, 29})},
+      {"it was rewritten where it stands", 2, [&] { Put("Q.ANS", kLineA + "xx,yy,zz,*****\r\n"); }, kSaveClashed, 2,
+       kLineA + "xx,yy,zz,*****\r\n", Pointers({0, 13})},
+      {"it grew and moved", 2,
+       [&] {
+         Put("Q.ANS", kLineA + kMark + "e,ff,*****\r\n" + "dd,longer,ff,*****\r\n");
+         Put("Q.PTR", Pointers({0, 29}));
+       },
+       kSaveClashed, 2, kLineA + kMark + "e,ff,*****\r\n" + "dd,longer,ff,*****\r\n", Pointers({0, 29})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoRecords();
+    bool ok = false;
+    int32_t id = c.loaded, length = 0;
+    LoadRecord(RecordBuffer, id, length, ok);
+    ASSERT_TRUE(ok);
+    c.change();
+    SetItems({"mine", "ee", "ff"});
+    SaveClash clash = kSaveAsLoaded;
+    ok = false;
+    SaveEditedRecord(RecordBuffer, id, length, clash, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clash, c.clash);
+    EXPECT_EQ(id, c.savedAs);
+    EXPECT_EQ(Get("Q.ANS"), c.ans);
+    EXPECT_EQ(Get("Q.PTR"), c.ptr);
+    if (c.clash != kSaveClashed) continue;
+    // The other's values come back for the clerk; the next save is measured
+    // against them and goes in (a record that grew moves on to the end).
+    const std::vector<Text>& theirs = ClashValues();
+    ASSERT_EQ(theirs.size(), 4u);
+    EXPECT_EQ(theirs[2], c.ans.find("longer") != std::string::npos ? "longer" : "yy");
+    SaveEditedRecord(RecordBuffer, id, length, clash, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clash, kSaveAsLoaded);
+    int32_t readLength = 0;
+    EXPECT_EQ(Read(2, readLength), 0);
+    EXPECT_EQ(Item(1), "mine");
+  }
+  // The plain save, which cannot follow a record, writes nothing over another.
+  TwoRecords();
+  bool ok = false;
+  int32_t id = 2, length = 0;
+  LoadRecord(RecordBuffer, id, length, ok);
+  Put("Q.ANS", kLineA + "xx,yy,zz,*****\r\n");
+  SetItems({"mine", "ee", "ff"});
+  Keys("<ENTER>");
+  EXPECT_FALSE(Save(2, length));
+  EXPECT_EQ(Get("Q.ANS"), kLineA + "xx,yy,zz,*****\r\n");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find(U8(u8"データファイルが他で変更されたため、保存しません。")), std::string::npos);
 }
 
 }  // namespace

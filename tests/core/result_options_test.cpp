@@ -58,13 +58,13 @@ TEST_F(ResultOptionsTest, SavingRewritesOnlyItsKeysAndKeepsEveryOtherLine) {
 }
 
 TEST_F(ResultOptionsTest, ThePageShowsEveryKeyWithItsValue) {
-  ASSERT_EQ(ResultOptions().size(), 4u);
+  ASSERT_EQ(ResultOptions().size(), 5u);
   InstallSettingsRecord s;
   s.percent = true;
   s.crossPercent = "RT";
   std::vector<Text> shown;
   for (const ResultOption& o : ResultOptions()) shown.push_back(Text(o.key) + "=" + OptionValue(s, o));
-  EXPECT_EQ(shown, (std::vector<Text>{"PERCENT=1", "CROSSPCT=RT", "CHISQ=0", "LABELS=0"}));
+  EXPECT_EQ(shown, (std::vector<Text>{"PERCENT=1", "CROSSPCT=RT", "CHISQ=0", "LABELS=0", "RESULTXLSX=0"}));
 }
 
 }  // namespace

@@ -73,9 +73,11 @@ TEST_F(Leftovers, TheFilesOfAJobThatStillRunsAreLeftAlone) {
   ASSERT_TRUE(WorkFilesThere());
   const std::string converted = ReadFile("prog/TEMPFILE.$$3");
 
-  TavroRun second = Run("1<DUMP><ESC><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
+  // Data entry does not open while the design change runs; it says why.
+  TavroRun second = Run("1<DUMP><ESC>y", {}, {{"TAVRO_DUMP_BEEPS", "1"}});
   EXPECT_EQ(second.exitCode, 0);
-  EXPECT_TRUE(second.ScreenHas(0, "[ ID = 4 ]")) << crash::ScreensText(second);
+  EXPECT_TRUE(Shown(second, u8"D:\\SAMPLE.DSN は他の端末で保守作業中です。")) << crash::ScreensText(second);
+  EXPECT_FALSE(second.ScreenHas(0, "[ ID = ")) << crash::ScreensText(second);
   EXPECT_FALSE(Shown(second, kUndone)) << crash::ScreensText(second);
   EXPECT_TRUE(WorkFilesThere());
   EXPECT_EQ(ReadFile("prog/TEMPFILE.$$3"), converted);

@@ -19,6 +19,11 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
+std::string TavroProgram() {
+  const char* other = std::getenv("TAVRO_E2E_PROGRAM");
+  return other && *other ? other : TAVRO_EXE;
+}
+
 std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -90,8 +95,8 @@ void E2eTest::SetUp() {
   fs::create_directories(prog);
   fs::create_directories(work);
   std::error_code ec;
-  fs::create_hard_link(TAVRO_EXE, prog + "/tavro", ec);
-  if (ec) fs::copy_file(TAVRO_EXE, prog + "/tavro", ec);
+  fs::create_hard_link(TavroProgram(), prog + "/tavro", ec);
+  if (ec) fs::copy_file(TavroProgram(), prog + "/tavro", ec);
   ASSERT_FALSE(ec) << ec.message();
   // A settings file of its own makes prog/ a copy that keeps its files beside it,
   // as the build folder is; an empty one changes no setting.
@@ -123,7 +128,8 @@ void E2eTest::TearDown() {
 TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env) {
   TavroRun run;
-  std::string keyFile = dir + "/keys.txt", screenFile = dir + "/screen.txt", outFile = dir + "/stdout.txt";
+  std::string keyFile = dir + "/keys.txt", screenFile = dir + "/screen.txt", outFile = dir + "/stdout.txt",
+              errFile = dir + "/stderr.txt";
   WriteFile("keys.txt", keys);
   fs::remove(screenFile);
 
@@ -145,6 +151,7 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -157,6 +164,9 @@ TavroRun E2eTest::Run(const std::string& keys, const std::vector<std::string>& a
   waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.stdoutText = ReadFile("stdout.txt");
+  run.stderrText = ReadFile("stderr.txt");
+  // Still shown, as before it was kept: a sanitizer's report must reach the log.
+  if (!run.stderrText.empty()) std::fputs(run.stderrText.c_str(), stderr);
 
   run.screens = ReadScreenDumps(screenFile);
   return run;
@@ -295,6 +305,12 @@ std::string E2eTest::ReadFile(const std::string& rel) const {
 }
 
 bool E2eTest::Exists(const std::string& rel) const { return fs::exists(fs::path(dir) / rel); }
+
+void E2eTest::InstallSample() {
+  WriteFile("prog/TAVRO.DEF", "D:\\\r\nD:\\SAMPLE.DSN\r\n5\r\n\r\n1\r\n,\r\n");
+  for (const char* f : {"SAMPLE.DSN", "SAMPLE.ANS", "SAMPLE.PTR"})
+    CopyFromSource(std::string("examples/data/") + f, std::string("work/") + f);
+}
 
 void E2eTest::CopyFromSource(const std::string& srcRel, const std::string& destRel) {
   fs::path from = fs::path(TAVRO_SOURCE_DIR) / srcRel, to = fs::path(dir) / destRel;

@@ -27,10 +27,16 @@ inline int SweepStride() {
   return k >= 1 ? k : 1;
 }
 
+// The program the runs start: the one this build made, or the one
+// TAVRO_E2E_PROGRAM names (./test.sh runs these tests once more against the
+// sanitizer build's program, without building them there again).
+std::string TavroProgram();
+
 struct TavroRun {
   int exitCode = -1;
   std::vector<std::vector<std::string>> screens;  // each dump: 25 rows of UTF-8
   std::string stdoutText;
+  std::string stderrText;   // Run's (the batch commands write their messages there)
   // Row y (1-based) of dump i; "" when there is no such dump.
   std::string Row(size_t dump, int y) const;
   // The last dump (the screen at the end of the run).
@@ -94,6 +100,8 @@ class E2eTest : public ::testing::Test {
   bool Exists(const std::string& rel) const;
   // Copies a file or folder of the source tree (e.g. "examples") into the run folder.
   void CopyFromSource(const std::string& srcRel, const std::string& destRel);
+  // The sample survey of examples/data in work/, the target of prog/TAVRO.DEF.
+  void InstallSample();
 
  private:
   std::vector<std::string> ArgumentWords(const std::vector<std::string>& args) const;

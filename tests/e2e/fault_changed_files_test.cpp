@@ -46,7 +46,8 @@ class ChangedFiles : public crash::CrashTest {
 };
 
 // Record 2 is on the screen, edited, when another program changes the set; the
-// save checks that RecordId 2 still leads to the line it read.
+// save checks that RecordId 2 still leads to the line it read. Where it does not,
+// nothing is written over the other program's record without the clerk's word.
 TEST_F(ChangedFiles, ARecordOnTheScreenIsNotSavedOverAnotherOne) {
   const std::vector<Record> inserted = {{"r1", "x"}, {"new", "q"}, {"r2", "y"}, {"r3", "z"}};
   const std::vector<Record> cleaned = {{"r2", "y"}, {"r1", "x"}, {"r3", "z"}};
@@ -55,11 +56,17 @@ TEST_F(ChangedFiles, ARecordOnTheScreenIsNotSavedOverAnotherOne) {
     std::string keys;                  // from the main menu to the edited record
     std::function<void()> change;
     std::vector<Record> after;         // what the files hold at the end
-    bool refused;                      // the save is refused with a message
+    const char8_t* told;               // what the clerk is shown (nullptr: nothing)
   } cases[] = {
+      // Record 2 now holds other values: the clerk chooses item by item, and
+      // RETURN keeps what this screen changed (Q1) and the other's Q2.
       {"a record inserted before it", "1" + kRollDown + kRollDown + kDel + kDel + "s2",
-       [&] { Replace(inserted); }, inserted, true},
-      {"a record appended while a new one is typed", "1new", [&] { Replace(inserted); }, inserted, true},
+       [&] { Replace(inserted); }, {{"r1", "x"}, {"s2", "q"}, {"r2", "y"}, {"r3", "z"}},
+       u8"ID = 2 は他の端末で変更されました。"},
+      // The new record takes the next free RecordId.
+      {"a record appended while a new one is typed", "1new", [&] { Replace(inserted); },
+       {{"r1", "x"}, {"new", "q"}, {"r2", "y"}, {"r3", "z"}, {"new", ""}},
+       u8"他の端末で追加があったため ID = 5 に保存しました。"},
       // The same lines in another order (as a clean-up of another program might
       // leave them): record 2 is still its line, and it is saved there.
       {"its line moved", "1" + kRollDown + kRollDown + kDel + kDel + "s2",
@@ -69,7 +76,7 @@ TEST_F(ChangedFiles, ARecordOnTheScreenIsNotSavedOverAnotherOne) {
          WriteFile("work/SAMPLE.ANS", a.ans);
          WriteFile("work/SAMPLE.PTR", fixture::Entry(p[1]) + fixture::Entry(p[0]) + fixture::Entry(p[2]));
        },
-       {{"r1", "x"}, {"s2", "y"}, {"r3", "z"}}, false},
+       {{"r1", "x"}, {"s2", "y"}, {"r3", "z"}}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,7 +86,12 @@ TEST_F(ChangedFiles, ARecordOnTheScreenIsNotSavedOverAnotherOne) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(Records(), c.after);
     EXPECT_TRUE(Consistent());
-    EXPECT_EQ(Shown(r, kChanged), c.refused) << crash::ScreensText(r);
+    EXPECT_FALSE(Shown(r, kChanged)) << crash::ScreensText(r);
+    if (c.told) {
+      EXPECT_TRUE(Shown(r, c.told)) << crash::ScreensText(r);
+    } else {
+      EXPECT_FALSE(Shown(r, u8"他の端末")) << crash::ScreensText(r);
+    }
   }
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using Page = std::vector<std::string>;
 
 // The programs and the shipped help file lie side by side in the build.
-std::string BuiltFile(const std::string& name) { return (fs::path(TAVRO_EXE).parent_path() / name).string(); }
+std::string BuiltFile(const std::string& name) { return (fs::path(TavroProgram()).parent_path() / name).string(); }
 
 Page TextPage(const std::string& prefix, int lines) {
   Page page;

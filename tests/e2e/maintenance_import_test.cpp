@@ -1,5 +1,9 @@
 // CSV import driven through the maintenance menu: the answer and pointer files
-// it leaves, byte for byte, and the refusals that leave them alone.
+// it leaves, byte for byte, and the refusals that leave them alone; files as
+// today's spreadsheets save them, also for the conversion into an answer file
+// (option 4).
+#include <cstdlib>
+
 #include "../maintain/maintenance_fixture.h"
 #include "e2e_support.h"
 
@@ -38,6 +42,8 @@ const std::vector<Record> kThree = {{"1", "old", "m1"}, {"2", "old", "m2"}, {"3"
 // D:\SAMPLE.CSV, records 1 to 3, the chosen item, yes.
 const char kImportAll[] = "35<ENTER><ENTER><ENTER><F10>y<DUMP><ESC><ESC>y";
 
+const std::string kBom = "\xEF\xBB\xBF";
+
 TEST_F(ImportRun, LineEndsEndMarkQuotesAndBlanks) {
   struct Case {
     const char* what;
@@ -50,6 +56,16 @@ TEST_F(ImportRun, LineEndsEndMarkQuotesAndBlanks) {
       {"quoted comma, doubled quote, two quotes", "\"a,b\"\r\n\"c\"\"d\"\r\n\"\"\r\n", {"a b", "c\"d", ""}},
       {"blanks around unquoted values go, quoted ones stay", "  x  \r\n\" y \"\r\n\tz\r\n", {"x", " y ", "z"}},
       {"a 1A that is not the last line is data", "\x1A\r\nq\r\nr\r\n", {"\x1A", "q", "r"}},
+      // As today's spreadsheets save CSV files ("CSV UTF-8", with or without the
+      // byte order mark, line breaks inside cells, a header row, an empty line
+      // at the end).
+      {"UTF-8 with the mark, CR LF", kBom + U8(u8"東京\r\nｶﾅ①\r\n\"〜\"\r\n"), {"東京", "ｶﾅ①", "\x81\x60"}},
+      {"UTF-8 without the mark, LF", U8(u8"大阪\n京都\n神戸\n"), {"大阪", "京都", "神戸"}},
+      {"lines ended by CR alone", kBom + "x\ry\rz\r", {"x", "y", "z"}},
+      {"line breaks inside cells", kBom + U8(u8"\"一\r\n二\"\r\n\"c\nd\"\r\ne\r\n"), {"一 二", "c d", "e"}},
+      {"an empty line at the end", kBom + "x\r\ny\r\nz\r\n\r\n", {"x", "y", "z"}},
+      {"the header row of the export", kBom + U8(u8"\"値\"\r\nx\r\n\"y,1\"\r\nz\r\n"), {"x", "y 1", "z"}},
+      {"a Shift-JIS file as it always was", "東京\r\n大阪\r\n京都\r\n", {"東京", "大阪", "京都"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +201,96 @@ TEST_F(ImportRun, AWildcardOpensTheFileSelector) {
   std::vector<Record> got = Records();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2], (Record{"3", "r", "m3"}));
+}
+
+// The import of a file that is refused: the message box, then a key for it.
+const char kImportRefused[] = "35<ENTER><ENTER><ENTER><F10>y<DUMP><ESC><ESC><ESC>y";
+
+TEST_F(ImportRun, ARefusedFileNamesTheLineAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    const char8_t* first;    // the message box's lines
+    const char8_t* second;
+  } cases[] = {
+      {"a character Shift-JIS lacks", U8(u8"x\r\ny😀\r\nz\r\n"), u8"CSVﾌｧｲﾙ の文字を Shift-JIS にできません。",
+       u8"2 行目に Shift-JIS にない文字 (U+1F600) があります。"},
+      {"bytes that are no UTF-8 after the mark", kBom + "x\ry\r\x82\xA0\r", u8"CSVﾌｧｲﾙ の文字を Shift-JIS にできません。",
+       u8"3 行目が UTF-8 になっていません (0x82)。"},
+      {"a row of another column count", "x\r\n\"y\r\nz\",q\r\nw\r\n", u8"CSVﾌｧｲﾙ の構造が正しくありません(項目数不定等)。",
+       u8"2 行目の項目数が 2 です (1 行目は 1)。"},
+      {"a quote never closed", "x\r\n\"y\r\nz\r\n", u8"指定範囲と CSVﾌｧｲﾙ 中の件数(2)が一致しません。",
+       u8"2 行目の引用符 (\") が閉じていません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install(ThreeItems(), kThree);
+    WriteFile("work/SAMPLE.CSV", c.csv);
+    const std::string ans = ReadFile("work/SAMPLE.ANS"), ptr = ReadFile("work/SAMPLE.PTR");
+    TavroRun r = Run(kImportRefused);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_TRUE(r.ScreenHas(0, U8(c.first))) << RightTrimmed(r.Row(0, 21));
+    EXPECT_TRUE(r.ScreenHas(0, U8(c.second))) << RightTrimmed(r.Row(0, 22));
+    EXPECT_EQ(ReadFile("work/SAMPLE.ANS"), ans);
+    EXPECT_EQ(ReadFile("work/SAMPLE.PTR"), ptr);
+  }
+}
+
+// Every item of the sample chosen in the import's list (F1 on each line).
+std::string ChooseAllTwelve() {
+  std::string keys;
+  for (int i = 0; i < 12; ++i) keys += "<F1>";
+  return keys;
+}
+
+TEST_F(ImportRun, RoundTripsLeaveTheAnswerFilesByteForByte) {
+  InstallSample();
+  const std::string ans = ReadFile("work/SAMPLE.ANS"), ptr = ReadFile("work/SAMPLE.PTR");
+  // Maintenance 7: CSV UTF-8 of every item and record; then 5: the file back.
+  TavroRun out = Run("37<ENTER><ENTER><ENTER><ENTER><F6><F10>5<ENTER><ENTER><ENTER>" + ChooseAllTwelve() +
+                     "<F10>y<ESC><ESC>y");
+  EXPECT_EQ(out.exitCode, 0);
+  const std::string csv = ReadFile("work/SAMPLE.CSV");
+  ASSERT_EQ(csv.substr(0, 3), kBom);
+  EXPECT_EQ(csv.substr(3, csv.find("\r\n") - 3), U8(u8"\"性別\",\"年齢\",\"職業\",\"居住地域\",\"利用サービス(複数)\","
+                                                     u8"\"満足度\",\"重視点の順位\",\"月額利用金額\",\"利用頻度\","
+                                                     u8"\"今後の利用\",\"やめる理由\",\"ご意見・ご感想\""));
+  EXPECT_EQ(ReadFile("work/SAMPLE.ANS"), ans);
+  EXPECT_EQ(ReadFile("work/SAMPLE.PTR"), ptr);
+
+  // The Shift-JIS export (maintenance 4) made UTF-8 by iconv, and back.
+  TavroRun sjis = Run("34<ENTER>y<ENTER><ENTER><F6><F10><ESC><ESC>y");
+  EXPECT_EQ(sjis.exitCode, 0);
+  ASSERT_EQ(std::system(("iconv -f CP932 -t UTF-8 " + work + "/SAMPLE.CSV > " + work + "/U.CSV").c_str()), 0);
+  const std::string utf8 = ReadFile("work/U.CSV");
+  ASSERT_NE(utf8, ReadFile("work/SAMPLE.CSV"));
+  // The import proposes D:\SAMPLE.CSV, the file of the last export.
+  TavroRun in = Run("35<BS><BS><BS><BS><BS><BS><BS><BS><BS><BS>U.CSV<ENTER><ENTER><ENTER><F10>y<ESC><ESC>y");
+  EXPECT_EQ(in.exitCode, 0);
+  EXPECT_EQ(ReadFile("work/SAMPLE.ANS"), ans);
+  EXPECT_EQ(ReadFile("work/SAMPLE.PTR"), ptr);
+}
+
+TEST_F(ImportRun, ConversionIntoAnAnswerFileTakesUtf8) {
+  InstallSample();
+  // A spreadsheet's save of two records under the header row of the export.
+  WriteFile("work/IN.CSV", kBom + U8(u8"\"性別\",\"年齢\",\"職業\",\"居住地域\",\"利用サービス(複数)\",\"満足度\","
+                                     u8"\"重視点の順位\",\"月額利用金額\",\"利用頻度\",\"今後の利用\",\"やめる理由\","
+                                     u8"\"ご意見・ご感想\"\r\n"
+                                     u8"1,20,3,2,12,5,123,1000,1,1,,\"とても\r\n良い\"\r\n"
+                                     u8"2,30,,,,,,,,,,\r\n\r\n"));
+  TavroRun r = Run("O4IN.CSV<ENTER>OUT<ENTER><ESC><ESC>y");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile("work/OUT.ANS"), "1,20,3,2,12,5,123,1000,1,1,,とても 良い\r\n2,30,,,,,,,,,,\r\n");
+
+  // A character Shift-JIS lacks leaves no answer file.
+  WriteFile("work/BAD.CSV", U8(u8"a\r\nb,ｶ😀\r\n"));
+  TavroRun bad = Run("O4BAD.CSV<ENTER>BAD<ENTER><DUMP><ESC><ESC><ESC>y");
+  EXPECT_EQ(bad.exitCode, 0);
+  EXPECT_FALSE(Exists("work/BAD.ANS"));
+  ASSERT_GE(bad.screens.size(), 1u);
+  EXPECT_TRUE(bad.ScreenHas(0, U8(u8"2 行目に Shift-JIS にない文字 (U+1F600) があります。")));
 }
 
 }  // namespace

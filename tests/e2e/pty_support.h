@@ -61,6 +61,8 @@ class PtyTavro {
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     if (pid < 0) return false;
+    // The terminal's side as tavro reads it, to see what it has not read yet.
+    slaveSide = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     // The display reads the terminal for a moment at start (a probe of its
     // character widths) and a key typed then is lost: the first screen must be up.
     for (int i = 0; i < 4000 && seen.find(firstText) == std::string::npos; ++i) Settle(1);
@@ -74,12 +76,16 @@ class PtyTavro {
     ioctl(master, TIOCSWINSZ, &ws);
   }
 
-  // Until tavro waits for a key with everything it wrote taken off the terminal.
+  // Until tavro waits for a key with everything it wrote taken off the terminal
+  // and everything typed taken in: a program that waits in poll() with keys
+  // still unread has only not been given the processor yet (a busy machine).
   bool Settle(int looks = 2000) {
     int settled = 0;
     for (int i = 0; i < looks && settled < 5; ++i) {
       bool drained = !Drain();
-      settled = drained && WaitsForKeys(pid) ? settled + 1 : 0;
+      int unread = 0;
+      if (slaveSide >= 0 && ioctl(slaveSide, FIONREAD, &unread) != 0) unread = 0;
+      settled = drained && unread == 0 && WaitsForKeys(pid) ? settled + 1 : 0;
       usleep(settled ? 3000 : 5000);
     }
     return settled >= 5;
@@ -95,6 +101,7 @@ class PtyTavro {
 
   // The terminal goes away; tavro's exit status.
   int End() {
+    CloseSlaveSide();
     close(master);
     master = -1;
     return Reap();
@@ -119,6 +126,7 @@ class PtyTavro {
   }
 
   void Kill() {
+    CloseSlaveSide();
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -138,8 +146,17 @@ class PtyTavro {
   pid_t pid = -1;
   int master = -1;
   std::string seen;  // what tavro drew
+  // What the terminal answers to the probe at start, sent when tavro asks for the
+  // device attributes (the last of its questions); empty: a terminal that answers
+  // nothing.
+  std::string probeAnswer;
 
  private:
+  int slaveSide = -1;
+  void CloseSlaveSide() {
+    if (slaveSide >= 0) close(slaveSide);
+    slaveSide = -1;
+  }
   // Reads what is there; true when something came.
   bool Drain() {
     bool any = false;
@@ -149,6 +166,10 @@ class PtyTavro {
       if (n <= 0) return any;
       seen.append(buf, static_cast<size_t>(n));
       any = true;
+      if (!probeAnswer.empty() && seen.find("\x1B[c") != std::string::npos) {
+        Send(probeAnswer);
+        probeAnswer.clear();
+      }
     }
   }
   int Reap() {

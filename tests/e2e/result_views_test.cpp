@@ -41,11 +41,12 @@ TEST_F(ResultViewsRun, TheSecondSettingsPageRewritesOnlyItsKeys) {
   EXPECT_EQ(RightTrimmed(r.Row(1, 3)), U8(u8"      環 境 設 定 ( 2 ) 集計結果"));
   EXPECT_EQ(RightTrimmed(r.Row(1, 5)), U8(u8"      1) 百分率 (％)             : 1  (0:OFF 1:ON)"));
   EXPECT_EQ(RightTrimmed(r.Row(1, 7)), U8(u8"      2) クロス表の百分率        : RC  (R:行 C:列 T:全体)"));
-  const std::string decide = RightTrimmed(r.Row(1, 13)), file = U8(u8"\\PROG\\TAVSET.INI )");
+  EXPECT_EQ(RightTrimmed(r.Row(1, 13)), U8(u8"      5) 結果の Excel ブック     : 0  (0:OFF 1:ON)"));
+  const std::string decide = RightTrimmed(r.Row(1, 15)), file = U8(u8"\\PROG\\TAVSET.INI )");
   EXPECT_EQ(decide.rfind(U8(u8"      M)  決  定 ( 設定ﾌｧｲﾙ = "), 0), 0u) << decide;
   EXPECT_EQ(decide.substr(decide.size() - std::min(decide.size(), file.size())), file);
   EXPECT_EQ(ReadFile("prog/TAVSET.INI"), "; my settings\r\nLINE0=25\r\nPERCENT=1 ; not yet\r\nCROSSPCT=RC\r\nCHISQ=0\r\n"
-                                         "LABELS=0\r\nCHILDMENU%\r\nlist\r\nls\r\nCHILDMENU%\r\n");
+                                         "LABELS=0\r\nRESULTXLSX=0\r\nCHILDMENU%\r\nlist\r\nls\r\nCHILDMENU%\r\n");
   // ESC leaves the page without saving; the next run reads what M saved.
   TavroRun again = Run("8<ROLLUP><DOWN><DOWN><ENTER>1<DUMP><ESC><ESC><ESC>y");
   ASSERT_GE(again.screens.size(), 1u);

@@ -3,7 +3,7 @@
 // sanitizer build, what the corpus reaches is checked on every test run without
 // the clang build of the fuzzer itself.
 //
-//   NAME_replay FILE_OR_FOLDER...
+//   fuzz_replay TARGET FILE_OR_FOLDER...
 //
 // A target that finds a fault aborts (the sanitizers, or its own checks); the
 // input is named on standard error first.
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "replay_targets.h"
 
 namespace {
 
@@ -37,8 +37,17 @@ std::vector<std::filesystem::path> InputsOf(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ReplayTarget* target = nullptr;
+  for (const ReplayTarget& t : ReplayTargets())
+    if (argc > 1 && std::string(argv[1]) == t.name) target = &t;
+  if (!target) {
+    std::fprintf(stderr, "usage: %s TARGET FILE_OR_FOLDER...; the targets:", argv[0]);
+    for (const ReplayTarget& t : ReplayTargets()) std::fprintf(stderr, " %s", t.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   size_t count = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     for (const auto& path : InputsOf(argv[i])) {
       std::ifstream in(path, std::ios::binary);
       if (!in) {
@@ -47,7 +56,7 @@ int main(int argc, char** argv) {
       }
       std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       std::fprintf(stderr, "%s\n", path.c_str());
-      LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      target->run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ++count;
     }
   }

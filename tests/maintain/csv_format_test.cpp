@@ -91,6 +91,8 @@ TEST(CsvValue, ReadingALine) {
       {"a\r\n", 3, {"a", "", ""}},                     // a short line never reads into the next
       {"a,b,c\r\nd", 2, {"a", "b"}},
       {"\x1A\r\n", 1, {"\x1A"}},
+      {"a,b\rc,d\r", 3, {"a", "b", ""}},              // a row ended by CR alone ends there
+      {"\"a\r\nb\",\"c\nd\",\"e\rf\"\r\n", 3, {"a b", "c d", "e f"}},  // a line break in a cell is one blank
   };
   for (const Case& c : cases) EXPECT_EQ(ReadLine(c.line, c.items), c.values) << c.line;
   // Another separator: commas stay, the separator turns into a blank.
@@ -102,6 +104,38 @@ TEST(CsvValue, ReadingALine) {
   // A separator that can be the second byte of a character (ポ is 83 7C) is a
   // blank only where a character starts.
   EXPECT_EQ(ReadLine("ポ|イント,\"|ポ\"\r\n", 2, '|'), (std::vector<std::string>{"ポ イント", " ポ"}));
+}
+
+// Row after row as the import walks them: a row's values past the chosen ones
+// are passed over, and the byte read after a CR to see whether an LF follows
+// belongs to the next row.
+TEST(CsvValue, RowAfterRow) {
+  struct Case {
+    std::string file;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"a,b\rc,d\re,f", {{"a", "b"}, {"c", "d"}, {"e", "f"}}},
+      {"a,b\r\nc,d\ne,f\r\n", {{"a", "b"}, {"c", "d"}, {"e", "f"}}},
+      {"\"a\r\nb\",1\r\"c\rd\",2\r", {{"a b", "1"}, {"c d", "2"}}},
+      {"x,y,z\r1,2,3\r", {{"x", "y"}, {"1", "2"}}},        // a third column passed over
+      {"\r\ra,b\r", {{"", ""}, {"", ""}, {"a", "b"}}},
+  };
+  for (const Case& c : cases) {
+    StringSource src(c.file);
+    int last = '\n';
+    std::vector<std::vector<std::string>> rows;
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      SkipCsvRow(src, ',', last);
+      std::vector<std::string> row;
+      bool over = false;
+      for (int k = 0; k < 2; ++k) {
+        row.push_back(over ? std::string() : ReadCsvValue(src, ',', last));
+        if (last == '\n' || last < 0) over = true;
+      }
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.rows) << c.file;
+  }
 }
 
 TEST(CsvValue, LongValuesAreCutWithoutSplittingACharacter) {
@@ -128,6 +162,7 @@ TEST(CsvShapeCheck, LinesColumnsAndTheEndMark) {
     int32_t lines;
     int32_t firstCommas;
     bool bad;
+    int32_t trailingEmpty = 0;
   } cases[] = {
       {"a,b\r\nc,d\r\n", 2, 1, false},
       {"a,b\r\nc,d", 2, 1, false},                  // last line without CR LF
@@ -140,8 +175,15 @@ TEST(CsvShapeCheck, LinesColumnsAndTheEndMark) {
       {"a,b\r\nc\r\n", 2, 1, true},
       {"a,b\nc,d,e\n", 2, 1, true},
       {"", 0, -1, false},
-      {"\x1A", 0, 0, false},
-      {"a\r\n\r\n", 2, 0, false},                   // an empty line is a line
+      {"\x1A", 0, -1, false},
+      // As today's spreadsheets save: rows ended by CR alone, line breaks inside
+      // quoted cells, empty rows at the end.
+      {"a,b\rc,d\re,f", 3, 1, false},
+      {"\"x\r\ny\",b\r\n\"p\nq\",\"r\rs\"\r\n", 2, 1, false},
+      {"a\r\n\r\n", 1, 0, false, 1},
+      {"a,b\r\nc,d\r\n\r\n\n\r", 2, 1, false, 3},
+      {"a,b\r\n\r\nc,d\r\n", 3, 1, true},        // an empty row among others is a row
+      {"\r\n\r\n", 0, -1, false, 2},
   };
   for (const Case& c : cases) {
     CsvShape s;
@@ -153,7 +195,28 @@ TEST(CsvShapeCheck, LinesColumnsAndTheEndMark) {
     EXPECT_EQ(s.lines, c.lines) << c.file;
     EXPECT_EQ(s.firstCommas, c.firstCommas) << c.file;
     EXPECT_EQ(s.bad, c.bad) << c.file;
+    EXPECT_EQ(s.trailingEmpty, c.trailingEmpty) << c.file;
   }
+}
+
+// What a refusal names: the line (as an editor counts them, the line breaks
+// inside quotes among them) of the first row of another column count, and the
+// line of a quote that the file never closes.
+TEST(CsvShapeCheck, TheLinesARefusalNames) {
+  auto shapeOf = [](const std::string& file) {
+    CsvShape s;
+    CsvShapeBytes(s, file.data(), file.size());
+    CsvShapeFinish(s);
+    return s;
+  };
+  CsvShape s = shapeOf("a,b\r\n\"long\r\ncell\",x\r\nc,d,e\r\nf\r\n");
+  EXPECT_TRUE(s.bad);
+  EXPECT_EQ(s.badLine, 4);
+  EXPECT_EQ(s.badCommas, 2);
+  CsvShape open = shapeOf("a,b\rc,\"d\re,f\r");
+  EXPECT_TRUE(open.openQuote);
+  EXPECT_EQ(open.openQuoteLine, 2);
+  EXPECT_EQ(open.lines, 2);
 }
 
 }  // namespace

@@ -154,4 +154,43 @@ TEST(CsvConversionTest, ValuesBecomeAnswerLines) {
   }
 }
 
+// As the conversion job runs it on a file a spreadsheet saved: the header row of
+// an export dropped where the job found one, and the empty lines at the end held
+// back for good, fed in blocks of any size.
+TEST(CsvConversionTest, HeaderRowAndTrailingEmptyLinesGo) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    bool header;
+    std::string expected;
+  } cases[] = {
+      {"empty lines at the end", "a,b\r\nc,d\r\n\r\n\r\n", false, "a,b\r\nc,d\r\n"},
+      {"LF and CR-only empty lines at the end", "a\n\n\r\r", false, "a\r\n"},
+      {"an empty line among others stays", "a\r\n\r\nb\r\n\r\n", false, "a\r\n\r\nb\r\n"},
+      {"a last line of an empty value and a separator", "a,\r\n,\r\n", false, "a,\r\n,\r\n"},
+      {"the header row", "\"性別\",\"年齢\"\r\n1,50\r\n2,60", true, "1,50\r\n2,60\r\n"},
+      {"a header row with a line break in a cell", "\"a\r\nb\",c\rx,y\r", true, "x,y\r\n"},
+      {"a header row alone", "\"a\",\"b\"\r\n", true, ""},
+      {"only empty lines", "\r\n\r\n", false, ""},
+  };
+  for (const Case& t : cases)
+    for (size_t block : {1u, 3u, 100u}) {
+      CsvConversion c;
+      c.dropLine = t.header;
+      EmptyLineHold hold;
+      std::string written, bytes;
+      for (size_t i = 0; i < t.csv.size(); i += block) {
+        bytes.clear();
+        ConvertCsvBytes(c, t.csv.data() + i, std::min(block, t.csv.size() - i), bytes);
+        HoldEmptyLines(hold, bytes);
+        written += bytes;
+      }
+      bytes.clear();
+      FinishCsvConversion(c, bytes);
+      HoldEmptyLines(hold, bytes);
+      written += bytes;
+      EXPECT_EQ(written, t.expected) << t.what << " in blocks of " << block;
+    }
+}
+
 }  // namespace

@@ -133,8 +133,8 @@ TEST_F(DosHostNames, NamesThatAreNo83NameGetAliasesThatResolveBack) {
       {"longname1.txt", "LOTKRY~1.TXT"},
       {"longname2.txt", "LO8JLG~1.TXT"},
       {"ABC.TXT", "ABC.TXT"},
-      {"abc.txt", "ABT0QL~1.TXT"},       // meets ABC.TXT, which sorts first
-      {"data.json", "DABCNC~1.JSO"},
+      {"abc.txt", "AB7588~1.TXT"},       // meets ABC.TXT, which sorts first
+      {"data.json", "DA95IQ~1.JSO"},
       {"my file.txt", "MYXH8U~1.TXT"},
       {".profile", "PRW22X~1"},
       {"archive.tar.gz", "AR6S6Z~1.GZ"},
@@ -155,6 +155,13 @@ TEST_F(DosHostNames, NamesThatAreNo83NameGetAliasesThatResolveBack) {
   std::string host;
   ASSERT_TRUE(DosToHost("D:\\longname2.txt", host));
   EXPECT_EQ(host, Host("longname2.txt"));
+  // A name whose extension is too long keeps its alias when another of its stem
+  // comes, one that sorts before it: the alias is that of the whole name.
+  PutFile("report.backup2");
+  const std::string before = HostToDos(Host("report.backup2"));
+  PutFile("report.backup1");
+  EXPECT_EQ(HostToDos(Host("report.backup2")), before);
+  EXPECT_NE(HostToDos(Host("report.backup1")), before);
 }
 
 // Every file of one long stem has one alias stem, which depends on the stem

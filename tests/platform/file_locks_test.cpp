@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "tests/platform/dos_test_util.h"
 
 namespace {
@@ -15,13 +17,17 @@ struct Holder {
   pid_t pid = -1;
   // Starts it; false when it could not take the lock.
   bool Start(const std::string& path, DosLockRole role, DosLockMode mode) {
+    return Run([&] { return DosLock(path, role, mode, false) == 0; });
+  }
+  // Starts it with what it takes; false when that failed.
+  bool Run(const std::function<bool()>& take) {
     int p[2];
     if (pipe(p) != 0) return false;
     pid = fork();
     if (pid == 0) {
       close(p[0]);
       DosForgetParentLocks();
-      char ok = DosLock(path, role, mode, false) == 0 ? 'y' : 'n';
+      char ok = take() ? 'y' : 'n';
       if (write(p[1], &ok, 1) != 1) _exit(1);
       for (;;) pause();
     }
@@ -91,6 +97,48 @@ TEST_F(FileLocks, APlantedLinkOrAMissingFolderGivesNoLock) {
   EXPECT_NE(DosLock("D:\\SAMPLE.DSN", kLockInUse, kLockShared, false), 0);
   EXPECT_FALSE(HostExists("elsewhere"));
   EXPECT_EQ(DosLock("D:\\NONE\\SAMPLE.DSN", kLockInUse, kLockShared, false), 3);
+}
+
+// A lock of another process is seen without being taken, in the mode that it
+// keeps out; a folder without the lock file holds none (and is left without).
+TEST_F(FileLocks, ALockHeldElsewhereIsSeenWithoutTakingIt) {
+  EXPECT_FALSE(DosLockTakenElsewhere("D:\\SAMPLE.DSN", kLockEntry, kLockExclusive));
+  EXPECT_FALSE(HostExists(".~tavro.lck"));
+  Holder shared, exclusive;
+  ASSERT_TRUE(shared.Start("D:\\SAMPLE.DSN", kLockEntry, kLockShared));
+  EXPECT_TRUE(DosLockTakenElsewhere("D:\\SAMPLE.ANS", kLockEntry, kLockExclusive));
+  EXPECT_FALSE(DosLockTakenElsewhere("D:\\SAMPLE.ANS", kLockEntry, kLockShared));
+  EXPECT_FALSE(DosLockTakenElsewhere("D:\\SAMPLE.ANS", kLockWholeSet, kLockExclusive));
+  ASSERT_TRUE(exclusive.Start("D:\\SAMPLE.DSN", kLockWholeSet, kLockExclusive));
+  EXPECT_TRUE(DosLockTakenElsewhere("D:\\SAMPLE.DSN", kLockWholeSet, kLockShared));
+  EXPECT_FALSE(DosLockHeld("D:\\SAMPLE.DSN", kLockWholeSet));
+  shared.Kill();
+  EXPECT_FALSE(DosLockTakenElsewhere("D:\\SAMPLE.ANS", kLockEntry, kLockExclusive));
+}
+
+// Each process holds a slot of its own: the others count it, it does not count
+// itself, and a process that dies gives its slot back.
+TEST_F(FileLocks, SlotsCountTheOtherProcessesThatHoldOne) {
+  ASSERT_EQ(DosTakeSlot("D:\\SAMPLE.DSN"), 0);
+  ASSERT_EQ(DosTakeSlot("D:\\SAMPLE.PTR"), 0);   // the same stem: still one slot
+  EXPECT_EQ(DosSlotsTakenElsewhere("D:\\SAMPLE.DSN"), 0);
+  Holder first, second, other;
+  // Each child sees the parent and the child before it, never itself.
+  auto takesAndSees = [](const char* path, int others) {
+    return [=] { return DosTakeSlot(path) == 0 && DosSlotsTakenElsewhere("D:\\SAMPLE.DSN") == others; };
+  };
+  ASSERT_TRUE(first.Run(takesAndSees("D:\\SAMPLE.DSN", 1)));
+  ASSERT_TRUE(second.Run(takesAndSees("D:\\SAMPLE.ANS", 2)));
+  ASSERT_TRUE(other.Run([] { return DosTakeSlot("D:\\OTHER.DSN") == 0; }));
+  EXPECT_EQ(DosSlotsTakenElsewhere("D:\\SAMPLE.DSN"), 2);
+  EXPECT_EQ(DosSlotsTakenElsewhere("D:\\OTHER.DSN"), 1);
+  first.Kill();
+  EXPECT_EQ(DosSlotsTakenElsewhere("D:\\SAMPLE.DSN"), 1);
+  DosGiveSlot("D:\\SAMPLE.DSN");
+  // Given back, it is counted by nobody: a new process sees the second child only.
+  Holder counts;
+  EXPECT_TRUE(counts.Run([] { return DosSlotsTakenElsewhere("D:\\SAMPLE.DSN") == 1; }));
+  EXPECT_EQ(DosSlotsTakenElsewhere("D:\\SAMPLE.DSN"), 1);
 }
 
 }  // namespace

@@ -151,6 +151,18 @@ TEST(KeyDecoder, RepliesMouseFocusAndPasteMarkersAreIgnored) {
       {"focus in and out", "\x1B[I\x1B[O", {}},
       {"pasted text is typed", "\x1B[200~ab\x1B[201~", {CharKey("a"), CharKey("b")}},
       {"a reply between keys", "x\x1B[?1ux", {CharKey("x"), CharKey("x")}},
+      // The answers of the start-up probe when they come after its wait.
+      {"sixel device attributes", "\x1B[?63;1;2;4;6c", {}},
+      {"cell size", "\x1B[6;16;8t", {}},
+      {"text area size", "\x1B[4;400;640t", {}},
+      {"largest sixel image", "\x1B[?2;0;1000;1000S", {}},
+      {"width probe position", "\x1B[2;2R", {}},
+      {"kitty graphics answer", "a\x1B_Gi=31;OK\x1B\\b", {CharKey("a"), CharKey("b")}},
+      {"kitty graphics error", "\x1B_Gi=31;ENOTSUPPORTED:no\x1B\\", {}},
+      {"an answer cut short keeps the key after it", "\x1B_Gi=31;O\x1B[A", {K(PcKey::kUp)}},
+      {"alt+_ is _", "\x1B_x", {CharKey("_"), CharKey("x")}},
+      {"alt+_ alone, then the timeout", "\x1B_", {CharKey("_")}},
+      {"half an answer, then the timeout", "\x1B_Gi=31;", {}},
   });
 }
 
@@ -187,7 +199,7 @@ TEST(KeyDecoder, Utf8BecomesShiftJis) {
 
 TEST(KeyDecoder, PartialSequencesWaitForTheRest) {
   // Every way of cutting these sequences gives the same keys.
-  const std::string whole = "\x1B[1;2P\x1B[27;2;13~\xE6\x97\xA5\x1BOA\x1B[[B\x1B\r";
+  const std::string whole = "\x1B[1;2P\x1B[27;2;13~\xE6\x97\xA5\x1BOA\x1B_Gi=31;OK\x1B\\\x1B[[B\x1B\r";
   const std::string expected = Names(Decode(whole));
   ASSERT_EQ(expected, "S-F1 S-ENTER '\xE6\x97\xA5' UP F2 S-ENTER");
   for (size_t cut = 1; cut < whole.size(); ++cut) {

@@ -9,6 +9,7 @@
 
 #include "platform/sjis.h"
 #include "platform/terminal_writer.h"
+#include "tests/platform/plane_text.h"
 #include "tests/platform/virtual_terminal.h"
 
 namespace {
@@ -41,23 +42,7 @@ class TerminalWriterTest : public ::testing::Test {
     wide.Run(out);
     return out;
   }
-  // Shift-JIS text into the planes from (x, y) on, as PutText does it.
-  void Put(int x, int y, const std::string& text, int attr = -1) {
-    int i = CellIndex(x, y);
-    for (size_t k = 0; k < text.size(); ++k) {
-      uint8_t b = text[k];
-      if (sjis::IsLead(b) && k + 1 < text.size()) {
-        DoubleCells(b, text[k + 1], &screen->chars[i], &screen->chars[i + 1]);
-        if (attr >= 0) screen->attrs[i] = screen->attrs[i + 1] = attr;
-        i += 2;
-        ++k;
-      } else {
-        screen->chars[i] = SingleCell(b);
-        if (attr >= 0) screen->attrs[i] = attr;
-        ++i;
-      }
-    }
-  }
+  void Put(int x, int y, const std::string& text, int attr = -1) { PutPlaneText(*screen, x, y, text, attr); }
   // Checks that the characters of utf8 stand from column 1 of row y on, in both
   // terminals. A character with a double-byte Shift-JIS form takes two columns: a
   // terminal may draw it wide, or narrow followed by the space written after it.

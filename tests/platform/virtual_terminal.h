@@ -1,8 +1,9 @@
 // Just enough of a terminal to replay what tavro writes to it and look at what
 // it then shows: cursor addressing, clear, erase to the end of the line, SGR
 // colours and underline, and wide characters that blank their other half when
-// half of them is overwritten. Everything else (modes, keypad, charsets) is
-// taken and ignored.
+// half of them is overwritten. Images (sixel DCS, kitty APC strings) are kept with
+// the cell they were sent at, for the image decoders. Everything else (modes,
+// keypad, charsets) is taken and ignored.
 #pragma once
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@ struct VirtualTerminal {
     bool continuation = false;  // the right half of a wide character
     int fg = -1, bg = -1;
     bool underline = false;
+    int written = 0;  // when it was last written (see seq)
   };
   explicit VirtualTerminal(bool ambiguousWide, int cols = 80, int rows = 25)
       : wide(ambiguousWide), cols(cols), rows(rows), grid(rows, std::vector<Cell>(cols)) {}
@@ -26,6 +28,15 @@ struct VirtualTerminal {
   int row = 0, col = 0, fg = -1, bg = -1;
   bool underline = false;
   int clears = 0;  // how often the screen was cleared
+  struct Image {
+    int row, col;
+    char kind;         // 'P' a DCS (sixel), '_' an APC (kitty)
+    std::string body;  // between the introducer and ESC backslash
+    int seq;
+  };
+  std::vector<Image> images;
+  int seq = 0;  // counts the cells written and the images, in order
+  int clearedAt = 0;
 
   int Width(char32_t c) const {
     if (sjis::IsCertainlyWide(c)) return 2;
@@ -50,6 +61,7 @@ struct VirtualTerminal {
       cell.fg = fg;
       cell.bg = bg;
       cell.underline = underline;
+      cell.written = ++seq;
     }
     col = std::min(col + w, cols - 1);
   }
@@ -60,6 +72,8 @@ struct VirtualTerminal {
       if (v == 0) fg = bg = -1, underline = false;
       else if (v == 4) underline = true;
       else if (v == 24) underline = false;
+      else if (v == 39) fg = -1;
+      else if (v == 49) bg = -1;
       else if (v >= 30 && v <= 37) fg = v - 30;
       else if (v >= 40 && v <= 47) bg = v - 40;
       else if (v >= 90 && v <= 97) fg = v - 90 + 8;
@@ -93,12 +107,18 @@ struct VirtualTerminal {
         } else if (!priv && f == 'J') {
           for (auto& r : grid) r.assign(cols, Cell{});
           ++clears;
+          clearedAt = ++seq;  // the images go too
         } else if (!priv && f == 'K') {
-          for (int c = col; c < cols; ++c) grid[row][c] = Cell{' ', false, fg, bg, false};
+          for (int c = col; c < cols; ++c) grid[row][c] = Cell{' ', false, fg, bg, false, ++seq};
         } else if (!priv && f == 'm') {
           Sgr(p);
         }
         i = j + 1;
+      } else if (b == 0x1B && i + 1 < s.size() && (s[i + 1] == 'P' || s[i + 1] == '_')) {
+        size_t end = s.find("\x1B\\", i + 2);
+        if (end == std::string::npos) end = s.size();
+        images.push_back({row, col, s[i + 1], s.substr(i + 2, end - i - 2), ++seq});
+        i = end + 2;
       } else if (b == 0x1B) {
         i += (i + 1 < s.size() && s[i + 1] == '(') ? 3 : 2;
       } else if (b < 0x20) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tabulate/result_viewer.h"
+#include "ui/listing_viewer.h"
 
 namespace {
 
@@ -69,11 +69,11 @@ TEST(ResultBlocks, BarsScaleToTheLargestCount) {
 
 TEST(ResultBlocks, ColumnsOfALineNeverSplitACharacter) {
   const Text line = "ab男性cd";   // columns: a b 男 男 性 性 c d
-  EXPECT_EQ(ColumnsOf(line, 0, 4), "ab男");
-  EXPECT_EQ(ColumnsOf(line, 0, 3), "ab ");    // 男 does not fit whole
-  EXPECT_EQ(ColumnsOf(line, 3, 4), " 性c");   // the second half of 男 is a blank
-  EXPECT_EQ(ColumnsOf(line, 6, 4), "cd  ");
-  EXPECT_EQ(ColumnsOf(line, 20, 2), "  ");
+  EXPECT_EQ(ListingColumns(line, 0, 4), "ab男");
+  EXPECT_EQ(ListingColumns(line, 0, 3), "ab ");    // 男 does not fit whole
+  EXPECT_EQ(ListingColumns(line, 3, 4), " 性c");   // the second half of 男 is a blank
+  EXPECT_EQ(ListingColumns(line, 6, 4), "cd  ");
+  EXPECT_EQ(ListingColumns(line, 20, 2), "  ");
 }
 
 }  // namespace
