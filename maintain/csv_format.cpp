@@ -68,15 +68,6 @@ const StopBytes& StopBytesOf(uint8_t separator) {
   return s;
 }
 
-// The bits set in a 16-bit mask, without the library call that the generic
-// instruction set makes of __builtin_popcount.
-inline int32_t BitsSet16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return static_cast<int32_t>((x + (x >> 8)) & 0x1Fu);
-}
-
 // Where a run of stored bytes starting at p[at] may stop first, 16 bytes looked
 // at a time: the first of them that is a quote, LF, CR, the separator or
 // `extra`, or the last 16-byte block's start (the caller finishes byte by byte).
@@ -95,6 +86,50 @@ inline size_t PlainRun(const char* p, size_t at, size_t n, char extra, char sepa
   (void)p, (void)n, (void)extra, (void)separator;
 #endif
   return at;
+}
+
+// The common values whole from the bytes at hand p[0..n): a plain one (a number,
+// a word) or one between quotes with no quote, line break or separator inside,
+// followed by a comma or a line end that is in hand too. used: the bytes it
+// takes, its end included. False where the value is any other (the byte by byte
+// reading takes it then, from its first byte).
+bool QuickValue(const char* p, size_t n, const StopBytes& stops, std::string_view& value, size_t& used,
+                int& lastByte) {
+  size_t from = 0, to = 0, end = 0;
+  if (n > 0 && p[0] == kQuote) {
+    const bool* stop = stops.stop[1];
+    size_t j = PlainRun(p, 1, n, kQuote, static_cast<char>(stops.separator));
+    while (j < n && !stop[static_cast<uint8_t>(p[j])]) ++j;
+    if (j >= n || p[j] != kQuote) return false;
+    from = 1;
+    to = j;
+    end = j + 1;
+  } else {
+    const bool* stop = stops.stop[0];
+    size_t j = PlainRun(p, 0, n, ',', static_cast<char>(stops.separator));
+    while (j < n && !stop[static_cast<uint8_t>(p[j])]) ++j;
+    to = end = j;
+    // Blanks and tabs around it are dropped.
+    while (from < to && Blank(p[from])) ++from;
+    while (to > from && Blank(p[to - 1])) --to;
+  }
+  if (end >= n || to - from > 255) return false;
+  const char c = p[end];
+  if (c == ',') {
+    lastByte = ',';
+    used = end + 1;
+  } else if (c == '\n') {
+    lastByte = '\n';
+    used = end + 1;
+  } else if (c == '\r') {
+    if (end + 1 >= n) return false;   // whether an LF follows is not in hand
+    lastByte = '\n';
+    used = p[end + 1] == '\n' ? end + 2 : end + 1;
+  } else {
+    return false;
+  }
+  value = std::string_view(p + from, to - from);
+  return true;
 }
 
 // One byte of the structure check.
@@ -144,28 +179,38 @@ void AppendTextValue(std::string& line, const Text& value, const Text& placehold
 }
 
 void CsvShapeBytes(CsvShape& s, const char* p, size_t n) {
+  // Only quotes, commas, CR and LF do more than count: the others between them,
+  // however many, end a CR's wait for its LF, take a quote that may close back
+  // inside, and add to the row's bytes, all at once. The four are found 16
+  // bytes at a time and taken one by one, in order.
+  size_t done = 0;   // the bytes before this one are counted
+  auto ordinaryUpTo = [&](size_t at) {
+    if (at == done) return;
+    s.skipLf = false;
+    if (s.quote == 2) s.quote = 1;
+    s.bytes += static_cast<int32_t>(at - done);
+    s.last = s.previous = static_cast<uint8_t>(p[at - 1]);
+  };
+  auto special = [&](size_t at) {
+    ordinaryUpTo(at);
+    ShapeByte(s, p[at]);
+    done = at + 1;
+  };
   size_t i = 0;
 #if defined(__SSE2__)
-  // A block of 16 bytes without quote, CR or LF, met inside or outside quotes
-  // (not just after a quote or a CR), changes nothing but the row's byte count,
-  // its last byte and, outside quotes, its commas: it is counted at once. Any
-  // other block is taken byte by byte.
   const __m128i quote = _mm_set1_epi8(kQuote), comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'),
                 cr = _mm_set1_epi8('\r');
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
-    if (others == 0 && s.quote != 2 && !s.skipLf) {
-      if (s.quote == 0) s.commas += BitsSet16(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))));
-      s.bytes += 16;
-      s.last = s.previous = static_cast<uint8_t>(p[i + 15]);
-      continue;
-    }
-    for (size_t k = i; k < i + 16; ++k) ShapeByte(s, p[k]);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1)
+      special(i + static_cast<size_t>(__builtin_ctz(m)));
   }
 #endif
-  for (; i < n; ++i) ShapeByte(s, p[i]);
+  for (; i < n; ++i)
+    if (p[i] == kQuote || p[i] == ',' || p[i] == '\r' || p[i] == '\n') special(i);
+  ordinaryUpTo(n);
 }
 
 void CsvShapeFinish(CsvShape& s) {
@@ -217,6 +262,14 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
     at = 0;
   };
   lookAhead();
+  if (size_t used = 0; at < inHand) {
+    std::string_view quick;
+    if (QuickValue(ahead, inHand, stops, quick, used, lastByte)) {
+      value.assign(quick);
+      source.Skip(used);
+      return;
+    }
+  }
   auto nextByte = [&]() -> int {
     if (at < inHand) return static_cast<uint8_t>(ahead[at++]);
     if (at > 0) source.Skip(at);
@@ -289,6 +342,40 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
   if (quotedFrom == Text::npos)
     while (!value.empty() && Blank(value.back())) value.pop_back();  // a trail byte is never a blank
   if (value.size() > 255) value = CutText(value, 255);
+}
+
+size_t ReadCsvValues(CsvValueSource& source, uint8_t separator, int& lastByte, std::string_view* values,
+                     Text* spare, size_t count) {
+  const bool runs = !SeparatorInCharacters(separator);
+  const StopBytes& stops = StopBytesOf(separator);
+  size_t got = 0;
+  while (got < count) {
+    // The common values straight from the bytes at hand, as many as there are.
+    if (runs && !source.HoldsGivenBack()) {
+      const char* ahead = nullptr;
+      size_t inHand = 0, at = 0, used = 0;
+      source.Ahead(ahead, inHand);
+      while (got < count && QuickValue(ahead + at, inHand - at, stops, values[got], used, lastByte)) {
+        at += used;
+        ++got;
+        if (lastByte != ',') break;
+      }
+      source.Skip(at);
+      if (got == count || (got > 0 && lastByte != ',')) return got;
+      // The reading below may take new bytes into the source's buffer: the values
+      // read so far are kept apart first.
+      for (size_t k = 0; k < got; ++k)
+        if (values[k].data() != spare[k].data()) {
+          spare[k].assign(values[k]);
+          values[k] = spare[k];
+        }
+    }
+    ReadCsvValueInto(source, separator, lastByte, spare[got]);
+    values[got] = spare[got];
+    ++got;
+    if (lastByte != ',') break;
+  }
+  return got;
 }
 
 void SkipCsvRow(CsvValueSource& source, uint8_t separator, int& lastByte) {

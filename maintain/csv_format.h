@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/text_ops.h"
 
@@ -95,5 +96,12 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte);
 // The same into a text the caller keeps from value to value (no new text for
 // each value of a file).
 void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value);
+// The next values of the row, up to count of them, as values[0..got): the same
+// as that many ReadCsvValueInto while the row lasts (after a value that ends it
+// no more are read). The row must not have ended before. A value is seen where
+// it stands in the source's bytes, or in spare[k] (count texts) where it had to
+// be put together; it is valid until the next read from the source.
+size_t ReadCsvValues(CsvValueSource& source, uint8_t separator, int& lastByte, std::string_view* values,
+                     Text* spare, size_t count);
 // Reads the values left in the row (after a lastByte of ',') and drops them.
 void SkipCsvRow(CsvValueSource& source, uint8_t separator, int& lastByte);

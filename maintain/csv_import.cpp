@@ -1,6 +1,7 @@
 #include "maintain/csv_import.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/append_journal.h"
 #include "core/definition.h"
@@ -170,7 +171,11 @@ void ReplaceValues(const Text& path, bool utf8, bool header, int32_t first, int3
   // The record as its line holds it, its items put together with the values
   // read anew straight into the line: nothing is copied into the record buffer.
   static RecordView record;
-  Text value;
+  size_t chosen = 0;
+  for (int i = 1; i <= n; ++i)
+    if (flags[i] & kCsvChosen) ++chosen;
+  std::vector<std::string_view> values(chosen);
+  std::vector<Text> spare(chosen);
   for (int32_t id = first; complete && id <= last; ++id) {
     if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
     SkipCsvRow(csv, sep, lastByte);
@@ -187,17 +192,18 @@ void ReplaceValues(const Text& path, bool utf8, bool header, int32_t first, int3
     } else {
       for (int i = 1; i <= n; ++i) record.item[i] = std::string_view();
     }
-    bool lineOver = lastByte < 0;
+    // The values of the chosen items, in order; those past the end of a short
+    // row are empty.
+    const size_t got = lastByte < 0 ? 0 : ReadCsvValues(csv, sep, lastByte, values.data(), spare.data(), chosen);
     items.clear();
+    size_t k = 0;
     for (int i = 1; i <= n; ++i) {
       if (!(flags[i] & kCsvChosen)) {
         AppendItem(items, record.item[i], sep);
         continue;
       }
-      if (lineOver) value.clear();
-      else ReadCsvValueInto(csv, sep, lastByte, value);
-      if (lastByte == '\n' || lastByte < 0) lineOver = true;
-      AppendItem(items, value, sep);
+      AppendItem(items, k < got ? values[k] : std::string_view(), sep);
+      ++k;
     }
     if (int e = RewriteRecord(rewrite, id, items, length, Definition.cushionLength)) {
       ReportRewriteError(e);

@@ -6,6 +6,7 @@
 
 #include "core/definition.h"
 #include "core/error_report.h"
+#include "core/read_turns.h"
 #include "core/record_io.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -33,6 +34,27 @@ constexpr int64_t kLeastChunk = 64;
 // Chunks a worker is given in turn, about: enough that a worker who took longer
 // over one does not hold the others up at the end.
 constexpr int64_t kChunksPerWorker = 4;
+// The records of one round of chunks, about. The snapshot's bytes are read under
+// a read turn (read_turns.h), as the store's are, so that another terminal's save
+// never changes a line while a worker reads it; the turn is held for a round and
+// given back between rounds, and a save waits for one round at most (a small
+// fraction of a second).
+constexpr int64_t kRoundRecords = int64_t{1} << 20;
+
+// The read turn of the records read from a snapshot on this thread: taken anew
+// every kRecordsBetweenLooks records, given back at the end.
+struct SnapshotTurns {
+  bool active;
+  explicit SnapshotTurns(bool a) : active(a) {}
+  void Next() {
+    if (!active) return;
+    EndReadTurn();
+    HoldReadTurn(FileSet.answerPath);
+  }
+  ~SnapshotTurns() {
+    if (active) EndReadTurn();
+  }
+};
 
 void Stop() {
   CloseRecordStore();
@@ -82,11 +104,13 @@ bool CountOneByOne(int64_t from, int64_t to, const ScanShown& shown, const ScanC
   static RecordView view;
   std::vector<std::string_view> items(runs ? static_cast<size_t>(kRun * width) : 0);
   int inRun = 0;
+  SnapshotTurns turns(snapshot != nullptr);
   for (int64_t id = from; id < to; ++id) {
     if (shown.observer) shown.observer(shown.observerArg, static_cast<int32_t>(id));
     if ((id - from) % kRecordsBetweenLooks == 0) {
       if (inRun) counting.run(items.data(), std::exchange(inRun, 0));
       if (looks.Look(id, id == startId)) return false;
+      turns.Next();
     }
     int32_t length;
     if (runs && ReadSnapshotLine(*snapshot, static_cast<int32_t>(id), counting.lastItem, view, length)) {
@@ -114,17 +138,19 @@ bool InChunks(int64_t from, const ScanShown& shown, const ScanCounting& counting
   const int64_t records = endId - from + 1;
   const int64_t chunk = std::clamp<int64_t>(records / (workers * kChunksPerWorker), kLeastChunk,
                                             std::max<int64_t>(kLeastChunk, counting.mostPerChunk));
+  const int64_t pieces = (records + chunk - 1) / chunk;
+  const int64_t perRound = std::max<int64_t>(2 * workers, (kRoundRecords + chunk - 1) / chunk);
   InOrderWork job;
-  job.pieces = static_cast<int>((records + chunk - 1) / chunk);
-  job.workers = std::min<int>(workers, job.pieces);
+  job.workers = static_cast<int>(std::min<int64_t>(workers, pieces));
   job.window = 2 * job.workers;
   counting.prepare(job.window);
   std::vector<ChunkDone> done(static_cast<size_t>(job.window));
   std::vector<RecordView> views(static_cast<size_t>(job.workers));
 
+  int64_t base = 0;   // the first piece of the round
   job.work = [&](int piece, int slot, int worker) {
     ChunkDone& d = done[static_cast<size_t>(slot)];
-    d.first = from + piece * chunk;
+    d.first = from + (base + piece) * chunk;
     d.end = std::min<int64_t>(d.first + chunk, endId + 1);
     counting.clear(slot);
     RecordView& view = views[static_cast<size_t>(worker)];
@@ -149,7 +175,14 @@ bool InChunks(int64_t from, const ScanShown& shown, const ScanCounting& counting
     return CountOneByOne(d.stoppedAt, d.end, ScanShown{}, counting, looks);
   };
   job.waiting = [&] { return !looks.Look(at, false); };
-  return RunInOrder(job);
+  for (; base < pieces; base += perRound) {
+    job.pieces = static_cast<int>(std::min(perRound, pieces - base));
+    HoldReadTurn(FileSet.answerPath);
+    const bool all = RunInOrder(job);
+    EndReadTurn();
+    if (!all) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "entry/record_search.h"
 #include "entry_fixture.h"
+#include "core/pointer_entry.h"
 #include "ui/settings.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(ScanTest, ThreadsFindWhatOneThreadFinds) {
   PutRecords(lines);
   std::string ptr = Get("Q.PTR");
   auto point = [&](size_t k, int32_t offset) {
-    for (int b = 0; b < 4; ++b) ptr[k * 4 + b] = static_cast<char>(static_cast<uint32_t>(offset) >> (8 * b));
+    EncodePointerEntry(offset, &ptr[k * kPointerEntryBytes]);
   };
   point(100, -7);
   point(200, 1 << 30);
