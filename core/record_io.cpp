@@ -271,9 +271,8 @@ char* ItemCopy(int slot) { return gFiles.itemCopies.data() + static_cast<size_t>
 // An item of more than 255 bytes as a chain holds it: cut at 255, never after the
 // lead byte of a character.
 std::string_view CutItem(const char* p) {
-  static Text first;
-  first.assign(p, 255);
-  return std::string_view(p, ByteClass(first, 255) == 1 ? 254 : 255);
+  const bool leadLast = sjis::IsLead(static_cast<uint8_t>(p[254])) && !sjis::IsSecondByte(p, 0, 254);
+  return std::string_view(p, leadLast ? 254 : 255);
 }
 
 // p points into the bytes in hand also for an empty item.
@@ -580,6 +579,44 @@ void ReadRecordLineView(int32_t id, int itemCount, uint8_t separator, int wanted
   view.itemsRead = std::min(r.slot - 1, last);
   EmptyViews(view, view.itemsRead + 1, last);
   length = static_cast<int32_t>(std::min<int64_t>(counted, INT32_MAX));
+}
+
+bool TakeRecordSnapshot(int itemCount, uint8_t separator, RecordSnapshot& snapshot) {
+  snapshot.itemCount = itemCount;
+  snapshot.separator = separator;
+  DosUnmapFile(snapshot.answer);
+  DosUnmapFile(snapshot.pointer);
+  if (!gFiles.open || gWindowLimit != 0) return false;
+  if (DosMapFile(gFiles.answer, snapshot.answer) != 0 || DosMapFile(gFiles.pointer, snapshot.pointer) != 0) {
+    DosUnmapFile(snapshot.answer);
+    DosUnmapFile(snapshot.pointer);
+    return false;
+  }
+  snapshot.entries =
+      static_cast<int32_t>(std::min<int64_t>(gFiles.entries, snapshot.pointer.length / static_cast<int64_t>(kPointerEntryBytes)));
+  return true;
+}
+
+bool ReadSnapshotLine(const RecordSnapshot& snapshot, int32_t id, int wanted, RecordView& view, int32_t& length) {
+  if (id < 1 || id > snapshot.entries) return false;
+  const int32_t offset = DecodePointerEntry(snapshot.pointer.bytes + static_cast<size_t>(id - 1) * kPointerEntryBytes);
+  const char* const bytes = snapshot.answer.bytes;
+  const int64_t size = snapshot.answer.length;
+  if (offset < 0 || offset >= size || (offset > 0 && bytes[offset - 1] != '\n')) return false;
+  const int last = std::max(0, std::min(snapshot.itemCount + 1, wanted));
+  LineRead r;
+  r.items = view.item;
+  r.last = last;
+  r.sep = static_cast<char>(snapshot.separator);
+  r.crSeparator = r.sep == '\r';
+  r.byChars = SeparatorInCharacters(snapshot.separator);
+  r.full = last < 1;
+  const size_t counted = ReadPiece(r, bytes + offset, static_cast<size_t>(size - offset));
+  if (!r.ended) return false;
+  view.itemsRead = std::min(r.slot - 1, last);
+  EmptyViews(view, view.itemsRead + 1, last);
+  length = static_cast<int32_t>(std::min<size_t>(counted, INT32_MAX));
+  return true;
 }
 
 void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separator, int32_t& length,

@@ -13,6 +13,7 @@
 
 #include "core/record_store.h"
 #include "core/text_chain.h"
+#include "platform/dos_files.h"
 
 constexpr char kGarbageMark[] = "\xBA\xDE\xD0\x24";   // ｺﾞﾐ$ over an abandoned line
 
@@ -49,6 +50,24 @@ void ReadRecordLine(ChainArray& buffer, int32_t id, int itemCount, uint8_t separ
 void ReadRecordLineView(int32_t id, int itemCount, uint8_t separator, int wanted, RecordView& view,
                         int32_t& length, int& status);
 
+// The open files as they stand, for readers on other threads (a scan cut into
+// parts): NAME.ANS and NAME.PTR mapped apart from the store's own reading, so
+// that the store may read on (and map again) meanwhile. Nothing is written
+// through the store while one is in use; it is let go before the store closes.
+struct RecordSnapshot {
+  DosFileMap answer, pointer;
+  int32_t entries = 0;
+  int itemCount = 0;
+  uint8_t separator = ',';
+};
+// Lines of itemCount items divided by separator. False where the files cannot
+// be mapped (or the store reads through windows).
+bool TakeRecordSnapshot(int itemCount, uint8_t separator, RecordSnapshot& snapshot);
+// ReadRecordLineView of record id from the snapshot, on any thread: true when
+// the line stands whole in it, with the same items and length, status 0. False
+// for a record the store has to read itself: one whose status is not 0, or a
+// line that runs to the end of what was mapped (the file may have grown since).
+bool ReadSnapshotLine(const RecordSnapshot& snapshot, int32_t id, int wanted, RecordView& view, int32_t& length);
 // The pointers and answer bytes held from earlier reads are dropped: another
 // process may have written the files since (a mapping shows its bytes by itself).
 void ForgetReadWindows();

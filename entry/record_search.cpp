@@ -1,6 +1,8 @@
 #include "entry/record_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/record_store.h"
 #include "core/separator_rule.h"
 #include "platform/dos_files.h"
+#include "platform/work_threads.h"
 #include "ui/bottom_row_note.h"
 #include "platform/sjis.h"
 #include "ui/console.h"
@@ -21,6 +24,7 @@
 #include "ui/menus.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
+#include "ui/settings.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -182,6 +186,65 @@ struct AnswerWindows {
   }
 };
 
+// The answer to the item in the line at offset of a mapped NAME.ANS, as the
+// windows above give it: a window at the line holds kWindowBytes of the file,
+// so a line longer than that gives what its first window holds.
+std::string_view MappedAnswer(const DosFileMap& answers, int64_t offset, const ScanRule& rule) {
+  const size_t avail = static_cast<size_t>(std::min<int64_t>(kWindowBytes, answers.length - offset));
+  std::string_view answer;
+  if (AnswerIn(answers.bytes + offset, avail, rule, answer)) return answer;
+  // A line cut off by the end of the file reads as empty.
+  if (offset + static_cast<int64_t>(avail) >= answers.length) return {};
+  return answer;
+}
+
+// Records a worker looks through in turn, at least: fewer, and handing them out
+// costs more than the looking.
+constexpr int64_t kLeastSearchChunk = 1024;
+
+// The scan over the mapped files, its records shared out in chunks among the
+// worker threads; the first match in RecordId order, as one scan finds it.
+// Chunks after one that matched are not looked through.
+int32_t FindInChunks(const DosFileMap& pointers, const DosFileMap& answers, const ScanRule& rule, int32_t start,
+                     int32_t lastId, int method, const Text& text, double value, int workers) {
+  const int64_t entries = pointers.length / static_cast<int64_t>(kPointerEntryBytes);
+  const int64_t last = std::min<int64_t>(lastId, entries);
+  const int64_t records = last - start + 1;
+  if (records <= 0) return 0;
+  const int64_t chunk = std::clamp<int64_t>(records / (int64_t{workers} * 4), kLeastSearchChunk, 65536);
+  InOrderWork job;
+  job.pieces = static_cast<int>((records + chunk - 1) / chunk);
+  job.workers = std::min(workers, job.pieces);
+  job.window = 2 * job.workers;
+  std::vector<int32_t> hit(static_cast<size_t>(job.window), 0);
+  std::atomic<int64_t> firstHit{INT64_MAX};
+  job.work = [&](int piece, int slot, int) {
+    hit[static_cast<size_t>(slot)] = 0;
+    const int64_t from = start + piece * chunk, to = std::min(from + chunk, last + 1);
+    if (from > firstHit.load(std::memory_order_relaxed)) return;
+    for (int64_t id = from; id < to; ++id) {
+      const int64_t offset = DecodePointerEntry(pointers.bytes + static_cast<size_t>(id - 1) * kPointerEntryBytes);
+      if (offset < 0 || offset >= answers.length) continue;
+      std::string_view answer = MappedAnswer(answers, offset, rule);
+      if (answer.size() > kAnswerCut) answer = answer.substr(0, kAnswerCut);
+      if (AnswerMatches(method, answer, text, value)) {
+        hit[static_cast<size_t>(slot)] = static_cast<int32_t>(id);
+        int64_t seen = firstHit.load(std::memory_order_relaxed);
+        while (id < seen && !firstHit.compare_exchange_weak(seen, id)) {
+        }
+        return;
+      }
+    }
+  };
+  int32_t found = 0;
+  job.take = [&](int, int slot) {
+    found = hit[static_cast<size_t>(slot)];
+    return found == 0;
+  };
+  RunInOrder(job);
+  return found;
+}
+
 void PadField(int x, int y, const Text& text, size_t width) {
   Text shown = CutText(text, width);
   shown.resize(width, ' ');
@@ -229,6 +292,17 @@ int32_t FindRecord(const Text& pointerPath, const Text& answerPath, uint8_t sepa
   // With CR between the items only the LF ends a line.
   const ScanRule rule{sep, sep == '\r' ? '\n' : '\r', item, SeparatorInCharacters(separator)};
   const double value = SearchValue(text);
+  const int workers = WorkThreads();
+  if (workers > 1 && int64_t{lastId} - start + 1 >= 2 * kLeastSearchChunk) {
+    DosFileMap pointerMap, answerMap;
+    if (DosMapFile(pointers, pointerMap) == 0 && DosMapFile(answers.file, answerMap) == 0 && answerMap.bytes &&
+        pointerMap.bytes) {
+      int32_t found = FindInChunks(pointerMap, answerMap, rule, start, lastId, method, text, value, workers);
+      DosClose(pointers);
+      DosClose(answers.file);
+      return found;
+    }
+  }
   int32_t found = 0;
   std::vector<unsigned char> block(kPointerBlock * kPointerEntryBytes);
   int32_t id = start;

@@ -1,12 +1,15 @@
 // The CSV reading of the import without its screen: the structure check fed in
-// blocks of any size must count as when fed the file whole (the import reads
-// the file in blocks), and the values read from any bytes never hold the
-// answer file's separator as a character of its own (a separator that can be the
-// second byte of a double-byte character may stand there) or a CR, nor more than
-// an item's 255 bytes. A file that passes for UTF-8 converts into Shift-JIS the
-// same in blocks as whole, and stops at the same line and character.
+// blocks of any size, and a byte at a time, must count as when fed the file
+// whole (the import reads the file in blocks; whole blocks are counted at once),
+// and the values read from any bytes never hold the answer file's separator as a
+// character of its own (a separator that can be the second byte of a double-byte
+// character may stand there) or a CR, nor more than an item's 255 bytes, and
+// they are the same read a byte at a time or in runs from bytes at hand. A file
+// that passes for UTF-8 converts into Shift-JIS the same in blocks as whole, and
+// stops at the same line and character.
 //
 // Input: the separator byte, a block size byte, then the CSV bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,10 +28,37 @@ struct StringSource : CsvValueSource {
   int Next() override { return pos < bytes.size() ? static_cast<uint8_t>(bytes[pos++]) : -1; }
 };
 
+// The same bytes, a few at hand at a time (the import's reader has its buffer).
+struct RunSource : CsvValueSource {
+  const std::string& bytes;
+  size_t pos = 0, step;
+  RunSource(const std::string& b, size_t s) : bytes(b), step(s) {}
+  int Next() override { return pos < bytes.size() ? static_cast<uint8_t>(bytes[pos++]) : -1; }
+  void Ahead(const char*& p, size_t& n) override {
+    p = bytes.data() + pos;
+    n = std::min(step, bytes.size() - pos);
+  }
+  void Skip(size_t k) override { pos += k; }
+};
+
+// The bytes a source has given for good: a byte given back is still to come.
+template <typename Source>
+size_t Consumed(const Source& s) {
+  return s.pos - (s.HoldsGivenBack() ? 1 : 0);
+}
+
 bool SameShape(const CsvShape& a, const CsvShape& b) {
   return a.lines == b.lines && a.firstCommas == b.firstCommas && a.bad == b.bad && a.badLine == b.badLine &&
          a.badCommas == b.badCommas && a.trailingEmpty == b.trailingEmpty && a.openQuote == b.openQuote &&
          a.openQuoteLine == b.openQuoteLine;
+}
+
+// The structure check fed one byte at a time: no block of bytes taken at once.
+CsvShape ShapeByteByByte(const std::string& csv) {
+  CsvShape s;
+  for (char c : csv) CsvShapeBytes(s, &c, 1);
+  CsvShapeFinish(s);
+  return s;
 }
 
 }  // namespace
@@ -49,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "the structure check counts otherwise when fed in blocks of %zu\n", block);
     std::abort();
   }
+  if (!SameShape(whole, ShapeByteByByte(csv))) {
+    std::fprintf(stderr, "the structure check counts otherwise than byte by byte\n");
+    std::abort();
+  }
 
   if (utf8::IsUtf8Text(csv)) {
     utf8::Converter all, parts;
@@ -66,10 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Values one after the other, lines as the import walks them.
   StringSource source(csv);
+  RunSource runs(csv, block);
   int lastByte = 0;
   size_t values = 0;
   while (lastByte >= 0) {
     Text value = ReadCsvValue(source, separator, lastByte);
+    int runLastByte = 0;
+    if (ReadCsvValue(runs, separator, runLastByte) != value || runLastByte != lastByte ||
+        Consumed(runs) != Consumed(source)) {
+      std::fprintf(stderr, "a value reads otherwise in runs of bytes at hand (%zu at a time)\n", block);
+      std::abort();
+    }
     if (value.size() > 255) std::abort();
     // A separator that can be a second byte may stand inside a character: only
     // where a character starts would it divide the items.

@@ -51,6 +51,34 @@ void CompareView(int32_t id, const Read& r, int wanted) {
   }
 }
 
+// The snapshot that the scans on other threads read must give the same, or leave
+// the record to the store: only one with a status to report, or whose line has
+// no end before the end of the file.
+RecordSnapshot gSnapshot;
+bool gSnapshotTaken = false;
+
+void CompareSnapshot(int32_t id, const Read& r, int wanted, bool lineEnds) {
+  if (!gSnapshotTaken || r.status == kReadNoMemory) return;
+  RecordView view;
+  int32_t length = -1;
+  if (!ReadSnapshotLine(gSnapshot, id, wanted, view, length)) {
+    if (r.status == 0 && lineEnds) {
+      std::fprintf(stderr, "record %d, a whole line, is left to the store by the snapshot\n", id);
+      std::abort();
+    }
+    return;
+  }
+  bool same = r.status == 0 && length == r.length;
+  const int upTo = std::min(wanted, Definition.itemCount + 1);
+  for (int i = 1; same && i <= upTo; ++i)
+    same = (i <= view.itemsRead ? Text(view.item[i]) : Text()) == r.items[static_cast<size_t>(i - 1)];
+  if (!same) {
+    std::fprintf(stderr, "record %d reads otherwise from the snapshot (%d items wanted): status %d, length %d/%d\n", id,
+                 wanted, r.status, r.length, length);
+    std::abort();
+  }
+}
+
 Read ReadOne(int32_t id) {
   Read r;
   ReadRecord(RecordBuffer, id, r.length, r.status);
@@ -96,11 +124,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OpenRecordStore(opened);
   if (!opened) std::abort();
   std::vector<Read> before;
+  gSnapshotTaken = TakeRecordSnapshot(Definition.itemCount, Definition.separator, gSnapshot);
+  auto lineEnds = [&](int32_t o) {
+    if (o < 0 || static_cast<size_t>(o) >= parts[1].size()) return false;
+    return (Definition.separator == '\r' ? parts[1].find("\r\n", static_cast<size_t>(o))
+                                          : parts[1].find('\r', static_cast<size_t>(o))) != std::string::npos;
+  };
   for (int32_t id = 1; id <= entries && id <= 64; ++id) {
     before.push_back(ReadOne(id));
     CompareView(id, before.back(), Definition.itemCount + 1);
-    if (Definition.itemCount > 0) CompareView(id, before.back(), 1 + id % Definition.itemCount);
+    CompareSnapshot(id, before.back(), Definition.itemCount + 1, lineEnds(offsets[static_cast<size_t>(id - 1)]));
+    if (Definition.itemCount > 0) {
+      CompareView(id, before.back(), 1 + id % Definition.itemCount);
+      CompareSnapshot(id, before.back(), 1 + id % Definition.itemCount, lineEnds(offsets[static_cast<size_t>(id - 1)]));
+    }
   }
+  DosUnmapFile(gSnapshot.answer);
+  DosUnmapFile(gSnapshot.pointer);
+  gSnapshotTaken = false;
   for (int32_t id : {0, -1, entries + 1, entries + 2, INT32_MAX, INT32_MIN}) {
     Read r = ReadOne(id);
     if (r.status == 0) std::abort();  // no record there

@@ -45,6 +45,13 @@ void ByteReader::NextBlock(const char*& p, size_t& n) {
   pos = len = 0;
 }
 
+void ByteReader::Ahead(const char*& p, size_t& n) {
+  p = buffer.data() + pos;
+  n = pos < len ? len - pos : 0;
+}
+
+void ByteReader::Skip(size_t k) { pos += k; }
+
 int ByteReader::Next() {
   if (pos >= len) {
     if (atEnd || !file.fp) return -1;

@@ -22,6 +22,8 @@ struct ByteReader : CsvValueSource {
   int Open(const Text& path);
   void Close();
   int Next() override;  // -1 at the end of the file or after an error
+  void Ahead(const char*& p, size_t& n) override;
+  void Skip(size_t k) override;
   // The next block of bytes: p and n, n = 0 at the end (or after an error).
   void NextBlock(const char*& p, size_t& n);
 };

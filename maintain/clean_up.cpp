@@ -24,7 +24,11 @@ namespace {
 constexpr int kMessageRow = 16;
 int gProgressColumn = 0;
 
+// The RecordId in hand, written every so many records: formatting and sending
+// it for every record took a good part of the pass, and nobody reads faster.
 void ShowProgress(int32_t id) {
+  constexpr int32_t kRecordsBetween = 4096;
+  if (id % kRecordsBetween != 1) return;
   PutText(gProgressColumn, kMessageRow, IntToText(id, 10));
   RefreshScreen();
 }

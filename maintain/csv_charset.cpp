@@ -23,59 +23,49 @@ int CsvFileReader::Open(const Text& path, bool isUtf8) {
   utf8 = isUtf8;
   converter = utf8::Converter{};
   converted.clear();
-  pos = 0;
+  block = nullptr;
+  blockSize = pos = 0;
   return file.Open(path);
 }
 
 void CsvFileReader::NextBlock(const char*& p, size_t& n) {
-  if (pos < converted.size()) {
-    p = converted.data() + pos;
-    n = converted.size() - pos;
-    pos = converted.size();
+  if (pos < blockSize) {
+    p = block + pos;
+    n = blockSize - pos;
+    pos = blockSize;
     return;
   }
   if (!utf8) {
+    // Straight from the file's own buffer: a Shift-JIS file is read as it stands.
     file.NextBlock(p, n);
-    return;
-  }
-  p = nullptr;
-  n = 0;
-  converted.clear();
-  pos = 0;
-  while (converted.empty() && !converter.failed) {
-    const char* raw;
-    size_t got;
-    file.NextBlock(raw, got);
-    if (got == 0) {
-      if (!file.error) utf8::FinishConversion(converter, converted);
-      break;
+  } else {
+    converted.clear();
+    while (converted.empty() && !converter.failed) {
+      const char* raw;
+      size_t got;
+      file.NextBlock(raw, got);
+      if (got == 0) {
+        if (!file.error) utf8::FinishConversion(converter, converted);
+        break;
+      }
+      utf8::ConvertBytes(converter, raw, got, converted);
     }
-    utf8::ConvertBytes(converter, raw, got, converted);
+    p = converted.data();
+    n = converted.size();
   }
-  p = converted.data();
-  n = converted.size();
-  pos = converted.size();
+  block = p;
+  blockSize = pos = n;
 }
 
 int CsvFileReader::Next() {
-  if (pos >= converted.size()) {
-    if (!utf8) {
-      // Through the file's own buffer, block by block.
-      const char* p;
-      size_t n;
-      file.NextBlock(p, n);
-      if (n == 0) return -1;
-      converted.assign(p, n);
-      pos = 0;
-    } else {
-      const char* p;
-      size_t n;
-      NextBlock(p, n);
-      if (n == 0) return -1;
-      pos = 0;
-    }
+  if (pos >= blockSize) {
+    const char* p;
+    size_t n;
+    NextBlock(p, n);
+    pos = 0;
+    if (n == 0) return -1;
   }
-  return static_cast<uint8_t>(converted[pos++]);
+  return static_cast<uint8_t>(block[pos++]);
 }
 
 std::vector<Text> FirstCsvRow(const Text& path, bool utf8, uint8_t separator, size_t count) {

@@ -20,16 +20,24 @@ struct CsvFileReader : CsvValueSource {
   ByteReader file;
   bool utf8 = false;
   utf8::Converter converter;
-  std::string converted;
-  size_t pos = 0;
+  std::string converted;        // a UTF-8 file: its last block in Shift-JIS
+  const char* block = nullptr;  // the bytes in hand: the file's own buffer or `converted`
+  size_t blockSize = 0;
+  size_t pos = 0;               // those before it are taken
 
   // 0 or the DOS error code.
   int Open(const Text& path, bool isUtf8);
   void Close() { file.Close(); }
-  // The next block of Shift-JIS bytes: n = 0 at the end, after a read error and
-  // after a character that stopped the conversion (Faulted).
+  // The next block of Shift-JIS bytes (first the rest of the block in hand): n = 0
+  // at the end, after a read error and after a character that stopped the
+  // conversion (Faulted).
   void NextBlock(const char*& p, size_t& n);
   int Next() override;
+  void Ahead(const char*& p, size_t& n) override {
+    p = block ? block + pos : nullptr;
+    n = blockSize - pos;
+  }
+  void Skip(size_t k) override { pos += k; }
   int Error() const { return file.error; }
   bool Faulted() const { return converter.failed; }
 };

@@ -8,6 +8,7 @@
 #include "core/rule_line.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
+#include "maintain/export_values.h"
 #include "maintain/export_job.h"
 #include "ui/screen.h"
 
@@ -41,15 +42,15 @@ void RunCsvExport(ExchangeFlags& flags) {
   PutText(5, 13, "項目を指定して下さい..文字型:(\")で囲む 数値型:自動判定 ○:出力する");
   const int lastItem = ChooseExportItems(kExchangeCsvExport, flags);
   if (lastItem == 0) return;
-  auto line = [&](std::string& bytes) {
+  auto line = [&](const RecordView& record, std::string& bytes) {
     for (int i = 1; i <= lastItem; ++i) {
       if (!(flags[i] & kCsvChosen)) continue;
-      AppendCsvValue(bytes, GetChainText(RecordBuffer[i]), flags[i] & kCsvTextType);
+      AppendCsvField(bytes, record.item[i], flags[i] & kCsvTextType);
       bytes += i == lastItem ? "\r\n" : ",";
     }
   };
   bool opened;
-  bool complete = WriteExportFile(path, first, last, line, opened);
+  bool complete = WriteExportViews(path, first, last, lastItem, line, opened);
   if (!opened) return;
   if (complete) RememberExchange(flags, path, first, last);
   FinishExport();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/text_ops.h"
 
@@ -64,6 +65,13 @@ void CsvShapeFinish(CsvShape& shape);
 struct CsvValueSource {
   virtual ~CsvValueSource() = default;
   virtual int Next() = 0;    // the next byte, -1 at the end of the file
+  // The bytes Next would give next that are at hand (n = 0: none), and taking k
+  // of them: a source that has them lets the values be read in runs of bytes.
+  virtual void Ahead(const char*& p, size_t& n) {
+    p = nullptr;
+    n = 0;
+  }
+  virtual void Skip(size_t) {}
   // Next, or the byte given back before (the byte after a CR, read to see whether
   // it is the LF of a CR LF).
   int Take() {
@@ -75,6 +83,8 @@ struct CsvValueSource {
     return Next();
   }
   void GiveBack(int b) { back_ = b; }
+  // A byte given back comes before the bytes at hand.
+  bool HoldsGivenBack() const { return back_ >= -1; }
 
  private:
   int back_ = -2;
@@ -83,5 +93,15 @@ struct CsvValueSource {
 // LF, CR LF or CR), -1 at the end of the file. After '\n' or -1 the row is over:
 // the caller takes further values of it as empty.
 Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte);
+// The same into a text the caller keeps from value to value (no new text for
+// each value of a file).
+void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value);
+// The next values of the row, up to count of them, as values[0..got): the same
+// as that many ReadCsvValueInto while the row lasts (after a value that ends it
+// no more are read). The row must not have ended before. A value is seen where
+// it stands in the source's bytes, or in spare[k] (count texts) where it had to
+// be put together; it is valid until the next read from the source.
+size_t ReadCsvValues(CsvValueSource& source, uint8_t separator, int& lastByte, std::string_view* values,
+                     Text* spare, size_t count);
 // Reads the values left in the row (after a lastByte of ',') and drops them.
 void SkipCsvRow(CsvValueSource& source, uint8_t separator, int& lastByte);

@@ -1,6 +1,7 @@
 #include "maintain/csv_import.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/append_journal.h"
 #include "core/definition.h"
@@ -132,10 +133,11 @@ bool CheckCsvShape(const Text& path, bool utf8, int32_t first, int32_t last, con
 // file is found before a single record changes.
 bool PreReadRecords(int32_t first, int32_t last) {
   const int32_t upTo = std::min(last, recordCount);
+  static RecordView view;   // read, not kept: the views cost no copies of the items
   for (int32_t id = first; id <= upTo; ++id) {
     int32_t length;
     int status;
-    ReadRecord(RecordBuffer, id, length, status);
+    ReadRecordView(id, view, 0, length, status);
     if (status != kReadOk) {
       ReportReadStatus(status);
       return false;
@@ -166,37 +168,43 @@ void ReplaceValues(const Text& path, bool utf8, bool header, int32_t first, int3
     SkipCsvRow(csv, sep, lastByte);
   }
   std::string items;
+  // The record as its line holds it, its items put together with the values
+  // read anew straight into the line: nothing is copied into the record buffer.
+  static RecordView record;
+  size_t chosen = 0;
+  for (int i = 1; i <= n; ++i)
+    if (flags[i] & kCsvChosen) ++chosen;
+  std::vector<std::string_view> values(chosen);
+  std::vector<Text> spare(chosen);
   for (int32_t id = first; complete && id <= last; ++id) {
-    ShowWorkingId(id);
+    if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
     SkipCsvRow(csv, sep, lastByte);
     int32_t length = 0;
     if (id <= recordCount) {
       int status;
-      ReadRecord(RecordBuffer, id, length, status);
+      ReadRecordView(id, record, n, length, status);
       if (status != kReadOk) {
+        ShowWorkingId(id);
         ReportReadStatus(status);
         complete = false;
         break;
       }
     } else {
-      bool ok;
-      for (int i = 1; i <= n; ++i) SetChainText(RecordBuffer[i], "", ok);
+      for (int i = 1; i <= n; ++i) record.item[i] = std::string_view();
     }
-    bool lineOver = lastByte < 0;
-    for (int i = 1; i <= n && complete; ++i) {
-      if (!(flags[i] & kCsvChosen)) continue;
-      Text value = lineOver ? Text() : ReadCsvValue(csv, sep, lastByte);
-      if (lastByte == '\n' || lastByte < 0) lineOver = true;
-      bool ok;
-      SetChainText(RecordBuffer[i], value, ok);
-      if (!ok) {
-        ReportError(kMsg8JobFailed, 'K', "メモリー不足  ");
-        complete = false;
-      }
-    }
-    if (!complete) break;
+    // The values of the chosen items, in order; those past the end of a short
+    // row are empty.
+    const size_t got = lastByte < 0 ? 0 : ReadCsvValues(csv, sep, lastByte, values.data(), spare.data(), chosen);
     items.clear();
-    for (int i = 1; i <= n; ++i) AppendItem(items, GetChainText(RecordBuffer[i]), sep);
+    size_t k = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (!(flags[i] & kCsvChosen)) {
+        AppendItem(items, record.item[i], sep);
+        continue;
+      }
+      AppendItem(items, k < got ? values[k] : std::string_view(), sep);
+      ++k;
+    }
     if (int e = RewriteRecord(rewrite, id, items, length, Definition.cushionLength)) {
       ReportRewriteError(e);
       complete = false;

@@ -79,8 +79,12 @@ int ChooseExportItems(int mode, ExchangeFlags& flags) {
   return lastItem;
 }
 
-bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
-                     bool& opened) {
+namespace {
+
+// The run of both: read(id) takes record id in hand (its ReadRecord status),
+// line() writes its line.
+bool WriteLines(const Text& path, int32_t first, int32_t last, const std::function<int(int32_t)>& read,
+                const std::function<void(std::string&)>& line, bool& opened) {
   OpenRecordStore(opened);
   if (!opened) return false;
   FreeChains(RecordBuffer);
@@ -97,11 +101,12 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
   // range keeps to those there are.
   last = std::min(last, BeginRecordScan(kScanTurnRecords));
   for (int32_t id = first; id <= last; ++id) {
-    ShowWorkingId(id);
-    int32_t length;
-    int status;
-    ReadRecord(RecordBuffer, id, length, status);
+    // The RecordId every so many records: writing it for every record took a
+    // good part of the run.
+    if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
+    int status = read(id);
     if (status != kReadOk) {
+      ShowWorkingId(id);
       ReportReadStatus(status);
       complete = false;
       break;
@@ -129,6 +134,31 @@ bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::f
     DosDeleteFile(working);
   }
   return complete;
+}
+
+}  // namespace
+
+bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
+                     bool& opened) {
+  auto read = [](int32_t id) {
+    int32_t length;
+    int status;
+    ReadRecord(RecordBuffer, id, length, status);
+    return status;
+  };
+  return WriteLines(path, first, last, read, line, opened);
+}
+
+bool WriteExportViews(const Text& path, int32_t first, int32_t last, int lastItem,
+                      const std::function<void(const RecordView&, std::string&)>& line, bool& opened) {
+  static RecordView view;
+  auto read = [lastItem](int32_t id) {
+    int32_t length;
+    int status;
+    ReadRecordView(id, view, lastItem, length, status);
+    return status;
+  };
+  return WriteLines(path, first, last, read, [&](std::string& bytes) { line(view, bytes); }, opened);
 }
 
 void FinishExport() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/record_store.h"
 #include "maintain/exchange_items.h"
 #include "ui/text_ops.h"
 
@@ -29,4 +30,8 @@ int ChooseExportItems(int mode, ExchangeFlags& flags);
 // the record store stay open for the caller, who ends both (FinishExport).
 bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
                      bool& opened);
+// The same with line() given the record as its line holds it (a view of items
+// 1..lastItem): no copy of the items into the record buffer, which stays empty.
+bool WriteExportViews(const Text& path, int32_t first, int32_t last, int lastItem,
+                      const std::function<void(const RecordView&, std::string&)>& line, bool& opened);
 void FinishExport();

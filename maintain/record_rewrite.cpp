@@ -81,9 +81,56 @@ int WriteInPlace(RecordRewrite& r, int64_t offset, const std::string& bytes) {
   return 0;
 }
 
+constexpr int32_t kWindowEntries = 16384;
+
+// The window's entries back into the copy of NAME.PTR.
+int FlushWindow(RecordRewrite& r) {
+  if (!r.windowChanged) return 0;
+  int err = DosSeek(r.pointerCopy, static_cast<int64_t>(r.windowFirst) * 4);
+  if (!err) err = DosWrite(r.pointerCopy, r.window.data(), r.window.size());
+  r.windowChanged = false;
+  return err;
+}
+
+// Makes entry k (0-based, at most entries: the one after the last) part of the window.
+int WindowAt(RecordRewrite& r, int32_t k) {
+  const int32_t held = static_cast<int32_t>(r.window.size() / 4);
+  if (k >= r.windowFirst && k < r.windowFirst + held) return 0;
+  // The entry after the last one is added at the window's end when it ends there.
+  if (k == r.entries && k == r.windowFirst + held && held < kWindowEntries) return 0;
+  if (int err = FlushWindow(r)) return err;
+  const int32_t count = std::min(kWindowEntries, r.entries - k);
+  r.windowFirst = k;
+  r.window.assign(static_cast<size_t>(std::max(count, 0)) * 4, '\0');
+  if (count <= 0) return 0;
+  size_t got = 0;
+  int err = DosSeek(r.pointerCopy, static_cast<int64_t>(k) * 4);
+  if (!err) err = DosRead(r.pointerCopy, r.window.data(), r.window.size(), &got);
+  if (!err && got != r.window.size()) err = 100;
+  return err;
+}
+
+int EntryOf(RecordRewrite& r, int32_t id, int64_t& offset) {
+  if (int err = WindowAt(r, id - 1)) return err;
+  offset = DecodePointerEntry(r.window.data() + static_cast<size_t>(id - 1 - r.windowFirst) * 4);
+  return 0;
+}
+
+// Entry id (1..entries + 1: the one after the last adds an entry).
+int SetEntry(RecordRewrite& r, int32_t id, int32_t offset) {
+  if (int err = WindowAt(r, id - 1)) return err;
+  const size_t at = static_cast<size_t>(id - 1 - r.windowFirst) * 4;
+  if (at == r.window.size()) r.window.append(4, '\0');
+  EncodePointerEntry(offset, r.window.data() + at);
+  r.windowChanged = true;
+  if (id > r.entries) r.entries = id;
+  return 0;
+}
+
 void CloseHandles(RecordRewrite& r) {
   if (r.inPlace.fp) DosClose(r.inPlace);
   if (r.appended.fp) DosClose(r.appended);
+  if (r.pointerCopy.fp) DosClose(r.pointerCopy);
 }
 
 }  // namespace
@@ -96,15 +143,11 @@ int BeginRewrite(RecordRewrite& r, const Text& answerPath, const Text& pointerPa
   r.freshPointer = SwapWorkingPath(r.pointerPath);
   r.oldSize = std::max<int64_t>(FileSizeOf(r.answerPath), 0);
 
-  std::string raw;
-  if (FileExists(r.pointerPath))
-    if (int err = ReadWholeFile(r.pointerPath, raw)) return err;
-  r.pointers.reserve(raw.size() / 4);
-  for (size_t i = 0; i + kPointerEntryBytes <= raw.size(); i += kPointerEntryBytes)
-    r.pointers.push_back(DecodePointerEntry(raw.data() + i));
+  const int64_t pointerBytes = FileExists(r.pointerPath) ? std::max<int64_t>(FileSizeOf(r.pointerPath), 0) : 0;
+  r.entries = static_cast<int32_t>(std::min<int64_t>(pointerBytes / 4, INT32_MAX));
 
   // Both copies are made whole before anything is appended to them.
-  int64_t needed = r.oldSize + static_cast<int64_t>(raw.size());
+  int64_t needed = r.oldSize + pointerBytes;
   if (needed > room) return kRewriteNoSpace;
   r.room = room - needed;
 
@@ -113,7 +156,26 @@ int BeginRewrite(RecordRewrite& r, const Text& answerPath, const Text& pointerPa
   bool copied = false;
   CopyFile(r.answerPath, r.freshAnswer, copied);
   if (!copied) return 101;
-  int err = DosOpen(r.freshAnswer, kDosReadWrite, r.inPlace);
+  // The copy of NAME.PTR holds its whole entries only (a torn last one goes).
+  int err = 0;
+  if (pointerBytes > 0) {
+    CopyFile(r.pointerPath, r.freshPointer, copied);
+    if (!copied) err = 101;
+  } else {
+    DosFile created;
+    err = DosCreate(r.freshPointer, created);
+    if (!err) err = DosClose(created);
+  }
+  if (!err) err = DosOpen(r.freshPointer, kDosReadWrite, r.pointerCopy);
+  if (!err && pointerBytes % 4 != 0) {
+    err = DosSeek(r.pointerCopy, static_cast<int64_t>(r.entries) * 4);
+    if (!err) err = DosTruncate(r.pointerCopy);
+  }
+  if (err) {
+    AbandonRewrite(r);
+    return err;
+  }
+  err = DosOpen(r.freshAnswer, kDosReadWrite, r.inPlace);
   if (!err) err = DosOpen(r.freshAnswer, kDosReadWrite, r.appended);
   if (!err) err = DosSeek(r.appended, r.oldSize);
   if (!err && !endsInLf) {
@@ -132,11 +194,13 @@ int BeginRewrite(RecordRewrite& r, const Text& answerPath, const Text& pointerPa
 }
 
 int RewriteRecord(RecordRewrite& r, int32_t id, const std::string& itemBytes, int32_t oldLength, int cushionLength) {
-  const int32_t entries = static_cast<int32_t>(r.pointers.size());
+  const int32_t entries = r.entries;
   if (!r.started) return 6;
   if (id < 1 || id > entries + 1) return kRewriteBadId;
   const bool existing = id <= entries;
-  const int64_t oldOffset = existing ? r.pointers[id - 1] : 0;
+  int64_t oldOffset = 0;
+  if (existing)
+    if (int err = EntryOf(r, id, oldOffset)) return err;
   const int64_t total = static_cast<int64_t>(itemBytes.size());
 
   // In place while the items fit the old line: the cushion takes up the rest, so
@@ -159,8 +223,7 @@ int RewriteRecord(RecordRewrite& r, int32_t id, const std::string& itemBytes, in
   if (int err = DosWrite(r.appended, line.data(), line.size())) return err;
   r.room -= static_cast<int64_t>(line.size());
   r.end += static_cast<int64_t>(line.size());
-  if (existing) r.pointers[id - 1] = static_cast<int32_t>(start);
-  else r.pointers.push_back(static_cast<int32_t>(start));
+  if (int err = SetEntry(r, id, static_cast<int32_t>(start))) return err;
   if (existing && oldLength > 4 && oldOffset >= 0 && oldOffset + 4 <= r.oldSize)
     return WriteInPlace(r, oldOffset, kGarbageMark);
   return 0;
@@ -173,23 +236,9 @@ int CommitRewrite(RecordRewrite& r) {
   if (int e = DosClose(r.inPlace); !err) err = e;
   if (int e = DosFlush(r.appended); !err) err = e;
   if (int e = DosClose(r.appended); !err) err = e;
-  if (!err) {
-    ByteWriter out;
-    err = out.Create(r.freshPointer);
-    std::string block;
-    block.reserve(1 << 16);
-    for (size_t i = 0; !err && i < r.pointers.size(); ++i) {
-      AppendPointerEntry(block, r.pointers[i]);
-      if (block.size() >= (1 << 16)) {
-        out.Write(block);
-        block.clear();
-      }
-    }
-    if (!err) {
-      out.Write(block);
-      err = out.Finish();
-    }
-  }
+  if (int e = FlushWindow(r); !err) err = e;
+  if (int e = DosFlush(r.pointerCopy); !err) err = e;
+  if (int e = DosClose(r.pointerCopy); !err) err = e;
   if (!err) {
     err = SwapFileSet(r.answerPath, {{r.freshAnswer, r.answerPath}, {r.freshPointer, r.pointerPath}});
     // Once the journal stands, the renames are finished the next time the set is

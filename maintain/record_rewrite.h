@@ -32,7 +32,15 @@ struct PendingRun {
 struct RecordRewrite {
   Text answerPath, pointerPath;   // the live files
   Text freshAnswer, freshPointer; // their new copies (NAME.$$A, NAME.$$P)
-  std::vector<int32_t> pointers;  // the new NAME.PTR
+  // The new NAME.PTR: a copy of the old one, its entries changed where they lie
+  // through a window of them in memory (written back when another part of the
+  // table is wanted), so that a table of millions of entries takes no more
+  // memory than a few.
+  DosFile pointerCopy;
+  int32_t entries = 0;
+  std::string window;             // entries windowFirst.. as the file's bytes
+  int32_t windowFirst = 0;        // 0-based
+  bool windowChanged = false;
   DosFile inPlace;                // writes within the old length of NAME.ANS
   DosFile appended;               // the lines added at its end
   int64_t oldSize = 0;            // of NAME.ANS

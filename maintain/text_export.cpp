@@ -8,6 +8,7 @@
 #include "core/rule_line.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
+#include "maintain/export_values.h"
 #include "maintain/export_job.h"
 #include "ui/input_field.h"
 #include "ui/keys.h"
@@ -29,15 +30,15 @@ void RunTextExport(ExchangeFlags& flags) {
   Text keys;
   Text placeholder = InputField(36, 15, "*", 8, 0, "", keys);
   if (keys.substr(0, 2) == kEscKeyText) return;
-  auto line = [&](std::string& bytes) {
+  auto line = [&](const RecordView& record, std::string& bytes) {
     for (int i = 1; i <= lastItem; ++i) {
       if (!(flags[i] & kCsvChosen)) continue;
-      AppendTextValue(bytes, GetChainText(RecordBuffer[i]), placeholder);
+      AppendTextField(bytes, record.item[i], placeholder);
       bytes += i == lastItem ? "\r\n" : " ";
     }
   };
   bool opened;
-  WriteExportFile(path, first, last, line, opened);
+  WriteExportViews(path, first, last, lastItem, line, opened);
   if (opened) FinishExport();
 }
 

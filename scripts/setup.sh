@@ -9,7 +9,9 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-
           python3-openpyxl python3-pandas  # the readers the export tests read those files back with
           pspp  # reads the exports back too; the tabulation tests compare their numbers with it
           dpkg-dev man-db groff-base  # cpack -G DEB (dpkg-shlibdeps) and man -l: the install tests
-          clang libclang-rt-14-dev)  # clang and its runtimes: the fuzz build (scripts/fuzz.sh)
+          clang libclang-rt-14-dev  # clang and its runtimes: the fuzz build (scripts/fuzz.sh)
+          pspp  # the statistics package the tabulation tests compare their numbers with
+          gawk)  # a reference of bench/whole_file_bench.sh
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

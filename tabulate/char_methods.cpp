@@ -1,11 +1,14 @@
 #include "tabulate/char_methods.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/definition.h"
 #include "core/error_report.h"
 #include "core/record_store.h"
 #include "platform/heap_arena.h"
+#include "tabulate/char_chunks.h"
 #include "tabulate/char_tables.h"
 #include "tabulate/percentages.h"
 #include "tabulate/record_scan.h"
@@ -15,6 +18,9 @@
 #include "ui/screen.h"
 
 namespace {
+
+// Records counted one by one at the start of a ranking or raw scan in chunks.
+constexpr int64_t kKeysFirstOneByOne = 2048;
 
 // ---- One-character decomposition -----------------------------------------------
 
@@ -54,11 +60,13 @@ struct KeyCounter {
   KeyIndex index;
   RankCache cache;
   int32_t emptyCount = 0;
+  std::unique_ptr<KeyShare> share;   // the table's keys for the workers
 
   void Clear() {
     ClearKeyTable(*table, index);
     ClearRankCache(cache);
     emptyCount = 0;
+    share = std::make_unique<KeyShare>();
   }
   void Count(bool rank, std::string_view v) {
     if (v.empty()) ++emptyCount;
@@ -66,6 +74,48 @@ struct KeyCounter {
     else CountRawKey(v, *table, index);
   }
 };
+
+// The counting of a scan over the counters' items, record after record and in
+// chunks. The first records are counted one by one: most items have met the
+// most of their keys by then, and the chunks mostly only look them up.
+ScanCounting KeyCounting(bool rank, std::vector<KeyCounter>& counters, size_t used,
+                         std::vector<std::vector<KeyChunk>>& chunks) {
+  ScanCounting c;
+  c.lastItem = 0;
+  for (size_t k = 0; k < used; ++k) c.lastItem = std::max(c.lastItem, counters[k].item);
+  c.firstOneByOne = kKeysFirstOneByOne;
+  c.step = [&, rank, used] {
+    for (size_t k = 0; k < used; ++k) counters[k].Count(rank, ScanItem(counters[k].item));
+    return true;
+  };
+  c.run = [&, rank, used, width = c.lastItem](const std::string_view* items, int records) {
+    for (size_t k = 0; k < used; ++k)
+      for (int r = 0; r < records; ++r) counters[k].Count(rank, items[r * width + counters[k].item - 1]);
+  };
+  c.prepare = [&, used](int slots) {
+    chunks.assign(static_cast<size_t>(slots), std::vector<KeyChunk>(used));
+    for (size_t k = 0; k < used; ++k) ShareKeys(*counters[k].table, counters[k].index, *counters[k].share);
+  };
+  c.clear = [&, used](int slot) {
+    for (size_t k = 0; k < used; ++k) ClearKeyChunk(chunks[static_cast<size_t>(slot)][k], *counters[k].share);
+  };
+  c.count = [&, rank, used](int slot, const RecordView& record) {
+    std::vector<KeyChunk>& chunk = chunks[static_cast<size_t>(slot)];
+    for (size_t k = 0; k < used; ++k)
+      if (!KeyChunkHasRoom(rank, record.item[counters[k].item], chunk[k])) return false;
+    for (size_t k = 0; k < used; ++k) CountKeyChunk(rank, record.item[counters[k].item], chunk[k]);
+    return true;
+  };
+  c.merge = [&, used](int slot) {
+    for (size_t k = 0; k < used; ++k) {
+      KeyCounter& counter = counters[k];
+      MergeKeyChunk(chunks[static_cast<size_t>(slot)][k], *counter.table, counter.index, counter.emptyCount);
+      ShareKeys(*counter.table, counter.index, *counter.share);
+    }
+    return true;
+  };
+  return c;
+}
 
 KeyTable* NewKeyTable() { return static_cast<KeyTable*>(HeapAlloc(sizeof(KeyTable))); }
 
@@ -126,9 +176,8 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
       counters[k].Clear();
     }
     bool opened;
-    ScanEnd end = RecordScan([&] {
-      for (KeyCounter& c : counters) c.Count(rank, ScanItem(c.item));
-    }, opened, chosen.back());
+    std::vector<std::vector<KeyChunk>> chunks;
+    ScanEnd end = RecordScan(KeyCounting(rank, counters, counters.size(), chunks), opened);
     if (end == kScanStopped) {
       EndResults();
       freeAll();
@@ -147,7 +196,8 @@ void TabulateKeys(const ItemSelection& selection, bool rank) {
         ReportError(kMsg9DataNotOpened, 'W', "");
         continue;
       }
-      ScanEnd end = ScanRange(item, [&] { c.Count(rank, ScanItem(item)); }, item);
+      std::vector<std::vector<KeyChunk>> chunks;
+      ScanEnd end = ScanRange(item, KeyCounting(rank, counters, 1, chunks));
       if (end == kScanStopped) {
         // The blocks of the items finished before stay in the result file.
         EndResults();
@@ -196,15 +246,42 @@ void TabulateSplit(ItemSelection& selection) {
     return;
   }
   std::vector<int> chosen = ChosenItems(selection);
-  bool opened;
-  ScanEnd end = RecordScan([&] {
-    for (int i : chosen) {
-      SplitItem& s = items[i];
-      std::string_view v = ScanItem(i);
-      if (v.empty()) ++s.emptyCount;
-      CountBytes(v.data(), v.size(), *s.table, s.index);
+  ScanCounting counting;
+  counting.lastItem = chosen.empty() ? 0 : chosen.back();
+  auto countValue = [&](int i, std::string_view v) {
+    SplitItem& s = items[i];
+    if (v.empty()) ++s.emptyCount;
+    CountBytes(v.data(), v.size(), *s.table, s.index);
+  };
+  counting.step = [&] {
+    for (int i : chosen) countValue(i, ScanItem(i));
+    return true;
+  };
+  counting.run = [&, width = counting.lastItem](const std::string_view* values, int records) {
+    for (int i : chosen)
+      for (int r = 0; r < records; ++r) countValue(i, values[r * width + i - 1]);
+  };
+  // In chunks: each chunk's counts of every byte, and the bytes in the order
+  // first met, which is the order the slots are claimed in.
+  std::vector<std::vector<SplitChunk>> chunks;
+  counting.prepare = [&](int slots) { chunks.assign(static_cast<size_t>(slots), std::vector<SplitChunk>(chosen.size())); };
+  counting.clear = [&](int slot) {
+    for (SplitChunk& c : chunks[static_cast<size_t>(slot)]) ClearSplitChunk(c);
+  };
+  counting.count = [&](int slot, const RecordView& record) {
+    std::vector<SplitChunk>& chunk = chunks[static_cast<size_t>(slot)];
+    for (size_t k = 0; k < chosen.size(); ++k) CountSplitChunk(record.item[chosen[k]], chunk[k]);
+    return true;
+  };
+  counting.merge = [&](int slot) {
+    for (size_t k = 0; k < chosen.size(); ++k) {
+      SplitItem& s = items[chosen[k]];
+      MergeSplitChunk(chunks[static_cast<size_t>(slot)][k], *s.table, s.index, s.emptyCount);
     }
-  }, opened, chosen.empty() ? 0 : chosen.back());
+    return true;
+  };
+  bool opened;
+  ScanEnd end = RecordScan(counting, opened);
   if (end == kScanStopped) {
     EndResults();
     freeAll();

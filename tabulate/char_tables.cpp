@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sjis.h"
+#include "tabulate/chunk_keys.h"
 #include "tabulate/result_listing.h"
 
 // ---- CharTable --------------------------------------------------------------
@@ -19,22 +21,23 @@ void InitCharTable(CharTable& table, CharIndex& index) {
   index.claimed = 0;
 }
 
-void CountBytes(const char* bytes, size_t length, CharTable& table, CharIndex& index) {
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
-    uint8_t slot = index.slotOf[b];
-    if (slot == 0) {
-      // The first free slot is claimed; once all 50 are taken, "other" for good.
-      if (index.claimed < kCharSlots - 1) {
-        slot = static_cast<uint8_t>(++index.claimed);
-        table.slotByte[slot - 1] = b;
-      } else {
-        slot = kCharSlots;
-      }
-      index.slotOf[b] = slot;
+void CountByte(uint8_t b, int32_t times, CharTable& table, CharIndex& index) {
+  uint8_t slot = index.slotOf[b];
+  if (slot == 0) {
+    // The first free slot is claimed; once all 50 are taken, "other" for good.
+    if (index.claimed < kCharSlots - 1) {
+      slot = static_cast<uint8_t>(++index.claimed);
+      table.slotByte[slot - 1] = b;
+    } else {
+      slot = kCharSlots;
     }
-    ++table.count[slot - 1];
+    index.slotOf[b] = slot;
   }
+  table.count[slot - 1] += times;
+}
+
+void CountBytes(const char* bytes, size_t length, CharTable& table, CharIndex& index) {
+  for (size_t i = 0; i < length; ++i) CountByte(static_cast<uint8_t>(bytes[i]), 1, table, index);
 }
 
 std::vector<Text> CharRows(const CharTable& table) {
@@ -55,33 +58,6 @@ namespace {
 
 const Text kOtherKey = "その他";
 
-// Eight bytes at a time: raw values are whole sentences, and a byte-wise hash of
-// each was a good part of what counting a record cost. Which bucket a key lands
-// in changes nothing that is counted or listed.
-uint32_t HashBytes(const char* p, size_t n) {
-  uint64_t h = n * 0x9E3779B97F4A7C15ull;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  // The last bytes without a copy of variable length (which stalls on its way
-  // through memory): two loads that may overlap.
-  if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + n - 4, 4);
-    h = (h ^ (static_cast<uint64_t>(a) << 32 | b)) * 0xC4CEB9FE1A85EC53ull;
-  } else if (n > 0) {
-    uint64_t w = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) << 16 |
-                 static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 | static_cast<uint8_t>(p[n - 1]);
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-  }
-  // The buckets are taken from the low bits: the high ones, mixed most, go there.
-  return static_cast<uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
 void SetKey(KeyEntry& e, const char* p, size_t n) {
   e.length = static_cast<uint8_t>(n);
   std::memcpy(e.bytes, p, n);
@@ -94,39 +70,73 @@ void ClearKeyTable(KeyTable& table, KeyIndex& index) {
     table.count[e] = 0;
     table.key[e].length = 0;
   }
-  std::memset(index.bucket, 0, sizeof index.bucket);
+  std::memset(index.tag, 0, sizeof index.tag);
+  std::memset(index.entry, 0, sizeof index.entry);
   index.claimed = 0;
 }
 
-int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index) {
-  if (length > static_cast<size_t>(kKeyBytes)) {
-    // Cut where CutText would, without a text for every long value.
-    static Text first;
-    first.assign(bytes, kKeyBytes);
-    length = ByteClass(first, kKeyBytes) == 1 ? kKeyBytes - 1 : kKeyBytes;
-  }
-  uint32_t mask = KeyIndex::kBuckets - 1;
-  for (uint32_t b = HashBytes(bytes, length) & mask;; b = (b + 1) & mask) {
-    int e = index.bucket[b];
-    if (e == 0) {
-      if (index.claimed < kKeyEntries - 1) {
-        e = ++index.claimed;
-        SetKey(table.key[e - 1], bytes, length);
-        index.bucket[b] = static_cast<int16_t>(e);
-      } else {
-        // The table is full: entry 199 takes the key's count under "その他".
-        e = kKeyEntries;
-        SetKey(table.key[e - 1], kOtherKey.data(), kOtherKey.size());
-      }
-      ++table.count[e - 1];
-      return e;
-    }
+size_t KeyLength(const char* bytes, size_t length) {
+  if (length <= static_cast<size_t>(kKeyBytes)) return length;
+  // Cut where CutText would, without a text for every long value.
+  const size_t last = kKeyBytes - 1;
+  const bool leadLast = sjis::IsLead(static_cast<uint8_t>(bytes[last])) && !sjis::IsSecondByte(bytes, 0, last);
+  return leadLast ? kKeyBytes - 1 : kKeyBytes;
+}
+
+void CountOtherKey(int32_t times, KeyTable& table) {
+  SetKey(table.key[kKeyEntries - 1], kOtherKey.data(), kOtherKey.size());
+  table.count[kKeyEntries - 1] += times;
+}
+
+namespace {
+
+// Where the key (cut already) is or would go: the entry holding it (0 for none)
+// and its bucket, which is empty when it is not held.
+struct KeyPlace {
+  int entry;
+  uint32_t bucket;
+  uint64_t tag;
+};
+[[gnu::always_inline]] inline KeyPlace PlaceOfKey(const char* bytes, size_t length, const KeyTable& table,
+                                                  const KeyIndex& index) {
+  static_assert(kKeyEntries < 256, "an entry fits in a byte");
+  // A key of up to 7 bytes is its tag: most values keyed in (codes, numbers) are
+  // found without comparing bytes.
+  const uint64_t tag = KeyTag(bytes, length);
+  const uint32_t mask = KeyIndex::kBuckets - 1;
+  for (uint32_t b = TagBucket(tag, KeyIndex::kBucketBits);; b = (b + 1) & mask) {
+    const uint64_t there = index.tag[b];
+    if (there == 0) return {0, b, tag};
+    if (there != tag) continue;
+    const int e = index.entry[b];
     const KeyEntry& k = table.key[e - 1];
-    if (k.length == length && std::memcmp(k.bytes, bytes, length) == 0) {
-      ++table.count[e - 1];
-      return e;
-    }
+    if (TagIsTheKey(tag) || (k.length == length && std::memcmp(k.bytes, bytes, length) == 0)) return {e, b, tag};
   }
+}
+
+}  // namespace
+
+int FindKey(const char* bytes, size_t length, const KeyTable& table, const KeyIndex& index) {
+  return PlaceOfKey(bytes, length, table, index).entry;
+}
+
+int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index, int32_t times) {
+  length = KeyLength(bytes, length);
+  const KeyPlace at = PlaceOfKey(bytes, length, table, index);
+  int e = at.entry;
+  if (e == 0) {
+    if (KeyTableFull(index)) {
+      // The table is full: entry 199 takes the key's count under "その他".
+      CountOtherKey(times, table);
+      return kKeyEntries;
+    }
+    e = ++index.claimed;
+    SetKey(table.key[e - 1], bytes, length);
+    index.tag[at.bucket] = at.tag;
+    index.entry[at.bucket] = static_cast<uint8_t>(e);
+  }
+  table.count[e - 1] += times;
+  return e;
 }
 
 void ClearRankCache(RankCache& cache) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tabulate/chunk_keys.h"
 #include "ui/text_ops.h"
 
 // ---- CharTable --------------------------------------------------------------
@@ -36,6 +37,8 @@ void InitCharTable(CharTable& table, CharIndex& index);
 // which no Shift-JIS text holds and which the table uses as its markers, are
 // counted under "other".
 void CountBytes(const char* bytes, size_t length, CharTable& table, CharIndex& index);
+// Counts byte b `times` times, as CountBytes would one by one.
+void CountByte(uint8_t b, int32_t times, CharTable& table, CharIndex& index);
 // The rows after the header: claimed bytes in ascending order (the byte, six
 // blanks, ValueMark, count), then "その他" when its count is above 0.
 std::vector<Text> CharRows(const CharTable& table);
@@ -57,17 +60,42 @@ struct KeyTable {
   KeyEntry key[kKeyEntries];
 };
 
+// A bucket holds the tag of its key (KeyTag, chunk_keys.h): a key of up to 7
+// bytes is found with one comparison, and the entry is read beside it.
 struct KeyIndex {
-  static constexpr int kBuckets = 512;   // a power of two, well above 198
-  int16_t bucket[kBuckets];              // entry numbers, 0 = empty
+  static constexpr int kBucketBits = 9;
+  static constexpr int kBuckets = 1 << kBucketBits;   // well above 198
+  uint64_t tag[kBuckets];                // 0 = empty (no key is empty)
+  uint8_t entry[kBuckets];
   int claimed;                           // entries 1..claimed hold keys
 };
 
 void ClearKeyTable(KeyTable& table, KeyIndex& index);
-// Counts one key, cut to its first 72 bytes (no lead byte left at the end).
-// Returns the entry that counted it.
-int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index);
+// The length of a key cut to its first 72 bytes (no lead byte left at the end).
+size_t KeyLength(const char* bytes, size_t length);
+// Counts one key (`times` times), cut to its first 72 bytes. Returns the entry
+// that counted it.
+int CountKey(const char* bytes, size_t length, KeyTable& table, KeyIndex& index, int32_t times = 1);
+// The entry that holds the key (cut already), 0 when none does; only reads.
+int FindKey(const char* bytes, size_t length, const KeyTable& table, const KeyIndex& index);
+// Counts under entry 199, "その他" (a full table's count of a key it does not hold).
+void CountOtherKey(int32_t times, KeyTable& table);
+// True when every entry of its own is taken: no key gets one any more.
+inline bool KeyTableFull(const KeyIndex& index) { return index.claimed >= kKeyEntries - 1; }
+// The entry of a key of up to 7 bytes (its tag), 0 when the table does not hold
+// it: most values keyed in are found so, without a call.
+inline int FindShortKey(uint64_t tag, const KeyIndex& index) {
+  const uint32_t mask = KeyIndex::kBuckets - 1;
+  for (uint32_t b = TagBucket(tag, KeyIndex::kBucketBits); index.tag[b] != 0; b = (b + 1) & mask)
+    if (index.tag[b] == tag) return index.entry[b];
+  return 0;
+}
 inline void CountRawKey(std::string_view value, KeyTable& table, KeyIndex& index) {
+  if (value.size() < 8)
+    if (const int e = FindShortKey(KeyTag(value.data(), value.size()), index)) {
+      ++table.count[e - 1];
+      return;
+    }
   CountKey(value.data(), value.size(), table, index);
 }
 

@@ -1,5 +1,6 @@
 #include "tabulate/cross_cells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,22 +13,10 @@ const Text kOtherKey = Text(1, kTailMark) + "その他";
 const Text kOverflowKey = Text(1, kTailMark) + "データ長さオーバー";
 const Text kBlank = " ";
 
-// Eight bytes at a time: a key is looked up once for every record.
-uint32_t HashBytes(const char* p, size_t n) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  if (n > 0) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 29;
-  }
-  return static_cast<uint32_t>(h ^ (h >> 32));
+// A key's hash for the index: from its tag (chunk_keys.h), which is the key
+// itself for the short keys most cells have.
+inline uint32_t HashBytes(const char* p, size_t n) {
+  return static_cast<uint32_t>((KeyTag(p, n) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 bool ChainEquals(const TextChain& chain, const char* text, size_t length) {
@@ -115,6 +104,112 @@ void AddMean(CellTable& cells, int c, bool valid, double x) {
   if (cells.min[c] > x) cells.min[c] = x;
 }
 
+// The mean item's value of a record: valid (a number, or empty under null
+// handling 2, which counts as 0) and the number.
+template <class ValueOf>
+void MeanOfRecord(const CrossSet& set, ValueOf valueOf, bool& valid, double& x) {
+  const CrossPosition& mean = set.position[set.keyCount + 1];
+  const std::string_view v = valueOf(mean.item);
+  x = 0;
+  valid = v.empty() && mean.nullHandling == 2 ? true : ReadNumber(v, x);
+}
+
+// The cell keys of a record in the order the record step counts them (the first
+// position fastest): emit(key, length) for each, false from emit stops. Widens
+// the positions' segment widths. valueOf(item) is the item's value.
+template <class ValueOf, class Emit>
+bool CellKeysOfRecord(CrossSet& set, ValueOf valueOf, ClassTexts& classTexts, Emit emit) {
+  static const Text kInvalid = "無効データ", kEmpty = "空のデータ";
+  const int k = set.keyCount;
+  std::string_view value[kCrossPositions + 1];
+  const Text* classText[kCrossPositions + 1];   // method-4 positions only
+  int len[kCrossPositions + 1], at[kCrossPositions + 1];
+  for (int p = 1; p <= k; ++p) {
+    const CrossPosition& pos = set.position[p];
+    value[p] = valueOf(pos.item);
+    len[p] = at[p] = 1;
+    if (pos.method == 1 || pos.method == 2) {
+      // An empty value still takes part: as one blank.
+      if (value[p].empty()) value[p] = kBlank;
+      len[p] = static_cast<int>(value[p].size());
+    } else if (pos.method == 4) {
+      double x;
+      if (!ReadNumber(value[p], x)) classText[p] = value[p].empty() ? &kEmpty : &kInvalid;
+      else classText[p] = &CachedClass(x, pos, p, classTexts);
+    }
+  }
+  char masked[256];
+  KeyBuffer key;
+  for (;;) {
+    key.length = 0;
+    key.over = false;
+    for (int p = 1; p <= k; ++p) {
+      CrossPosition& pos = set.position[p];
+      const char* seg;
+      size_t n;
+      switch (pos.method) {
+        case 1:
+          seg = value[p].data() + (at[p] - 1);
+          n = 1;
+          break;
+        case 2:
+          std::memset(masked, kCellMask, static_cast<size_t>(len[p]));
+          masked[at[p] - 1] = value[p][static_cast<size_t>(at[p] - 1)];
+          seg = masked;
+          n = static_cast<size_t>(len[p]);
+          break;
+        case 4:
+          seg = classText[p]->data();
+          n = classText[p]->size();
+          break;
+        default:
+          seg = value[p].data();
+          n = value[p].size();
+          break;
+      }
+      // Past 250 bytes the key is the overflow cell's, whatever follows; the
+      // widths still take in every segment.
+      key.Add(seg, n);
+      if (n > pos.segmentWidth) pos.segmentWidth = static_cast<uint8_t>(n > 255 ? 255 : n);
+    }
+    const bool overflow = key.over || (key.length > 0 && key.bytes[0] == kTailMark);
+    if (!(overflow ? emit(kOverflowKey.data(), kOverflowKey.size()) : emit(key.bytes, key.length))) return false;
+    if (k < 1) break;
+    ++at[1];
+    for (int p = 1; p < k; ++p)
+      if (at[p] > len[p]) {
+        ++at[p + 1];
+        at[p] = 1;
+      }
+    if (at[k] > len[k]) break;
+  }
+  return true;
+}
+
+// The cell keys a record gives, held at most: one for each combination of the
+// bytes of its method-1 and method-2 values.
+template <class ValueOf>
+int64_t CellKeysOf(const CrossSet& set, ValueOf valueOf, int64_t most) {
+  int64_t n = 1;
+  for (int p = 1; p <= set.keyCount && n <= most; ++p) {
+    const CrossPosition& pos = set.position[p];
+    if (pos.method == 1 || pos.method == 2) n *= std::max<int64_t>(1, static_cast<int64_t>(valueOf(pos.item).size()));
+  }
+  return std::min(n, most + 1);
+}
+
+// Cell 999 takes every key that finds no free cell: "その他", its key stored
+// once, when the first such key comes. 0 when the heap has no room for the key.
+int OtherCell(CellTable& cells, CellKeyIndex& index) {
+  if (index.used < kCells) {
+    bool ok = true;
+    SetChainText(cells.key[kCells], kOtherKey, ok);
+    if (!ok) return 0;
+    index.used = kCells;
+  }
+  return kCells;
+}
+
 }  // namespace
 
 void ClearCells(CellTable& cells, CellKeyIndex& index) {
@@ -148,12 +243,7 @@ int FindCell(const char* key, size_t length, CellTable& cells, CellKeyIndex& ind
     index.length[c] = static_cast<uint16_t>(length);
     return c;
   }
-  if (cells.count[kCells] == 0) {
-    SetChainText(cells.key[kCells], kOtherKey, ok);
-    if (!ok) return 0;
-    index.used = kCells;
-  }
-  return kCells;
+  return OtherCell(cells, index);
 }
 
 void ClearClassTexts(ClassTexts& texts) {
@@ -166,81 +256,104 @@ void ClearClassTexts(ClassTexts& texts) {
 
 bool CountRecord(CrossSet& set, const std::vector<Text>& values, CellTable& cells, CellKeyIndex& index,
                  ClassTexts& classTexts) {
-  static const Text kInvalid = "無効データ", kEmpty = "空のデータ";
-  const int k = set.keyCount;
-  const Text* value[kCrossPositions + 1];
-  const Text* classText[kCrossPositions + 1];   // method-4 positions only
-  int len[kCrossPositions + 1], at[kCrossPositions + 1];
-  for (int p = 1; p <= k; ++p) {
-    const CrossPosition& pos = set.position[p];
-    value[p] = &values[static_cast<size_t>(pos.item)];
-    len[p] = at[p] = 1;
-    if (pos.method == 1 || pos.method == 2) {
-      // An empty value still takes part: as one blank.
-      if (value[p]->empty()) value[p] = &kBlank;
-      len[p] = static_cast<int>(value[p]->size());
-    } else if (pos.method == 4) {
-      double x;
-      if (!ReadNumber(*value[p], x)) classText[p] = value[p]->empty() ? &kEmpty : &kInvalid;
-      else classText[p] = &CachedClass(x, pos, p, classTexts);
-    }
-  }
+  auto valueOf = [&](int item) { return std::string_view(values[static_cast<size_t>(item)]); };
   bool meanValid = false;
   double meanValue = 0;
-  if (set.HasMean()) {
-    const CrossPosition& mean = set.position[k + 1];
-    const Text& v = values[static_cast<size_t>(mean.item)];
-    meanValid = v.empty() && mean.nullHandling == 2 ? true : ReadNumber(v, meanValue);
-  }
-
-  static Text masked;
-  KeyBuffer key;
-  for (;;) {
-    key.length = 0;
-    key.over = false;
-    for (int p = 1; p <= k; ++p) {
-      CrossPosition& pos = set.position[p];
-      const char* seg;
-      size_t n;
-      switch (pos.method) {
-        case 1:
-          seg = value[p]->data() + (at[p] - 1);
-          n = 1;
-          break;
-        case 2:
-          masked.assign(static_cast<size_t>(len[p]), kCellMask);
-          masked[static_cast<size_t>(at[p] - 1)] = (*value[p])[static_cast<size_t>(at[p] - 1)];
-          seg = masked.data();
-          n = masked.size();
-          break;
-        case 4:
-          seg = classText[p]->data();
-          n = classText[p]->size();
-          break;
-        default:
-          seg = value[p]->data();
-          n = value[p]->size();
-          break;
-      }
-      // Past 250 bytes the key is the overflow cell's, whatever follows; the
-      // widths still take in every segment.
-      key.Add(seg, n);
-      if (n > pos.segmentWidth) pos.segmentWidth = static_cast<uint8_t>(n > 255 ? 255 : n);
-    }
-    int c = key.over || (key.length > 0 && key.bytes[0] == kTailMark)
-                ? FindCell(kOverflowKey.data(), kOverflowKey.size(), cells, index)
-                : FindCell(key.bytes, key.length, cells, index);
+  if (set.HasMean()) MeanOfRecord(set, valueOf, meanValid, meanValue);
+  return CellKeysOfRecord(set, valueOf, classTexts, [&](const char* key, size_t length) {
+    int c = FindCell(key, length, cells, index);
     if (c == 0) return false;
     ++cells.count[c];
     if (set.HasMean()) AddMean(cells, c, meanValid, meanValue);
-    if (k < 1) break;
-    ++at[1];
-    for (int p = 1; p < k; ++p)
-      if (at[p] > len[p]) {
-        ++at[p + 1];
-        at[p] = 1;
-      }
-    if (at[k] > len[k]) break;
+    return true;
+  });
+}
+
+// ---- A chunk of records counted on a worker thread ------------------------------
+
+namespace {
+
+// What a chunk holds at most before it leaves its records to the scan's thread.
+constexpr int64_t kChunkKeysMost = 4096;
+constexpr int64_t kChunkCountedMost = 1 << 16;
+
+}  // namespace
+
+void ShareCells(const CellTable& cells, const CellKeyIndex& index, CellShare& share) {
+  const int used = std::min(index.used, kCells - 1);
+  if (used <= share.keys) return;
+  auto copy = std::make_unique<KnownCells>();
+  for (int c = 1; c <= used; ++c) {
+    const Text key = GetChainText(cells.key[c]);
+    AddChunkKey(copy->keys, key.data(), key.size(), kCells);
   }
+  copy->full = used >= kCells - 1;
+  share.Publish(std::move(copy), used);
+}
+
+void ClearCellChunk(const CrossSet& set, const CellShare& share, CellChunk& chunk) {
+  // The class texts stay: they belong to the set, and the chunks are made anew
+  // for each set.
+  chunk.set = set;
+  for (int p = 1; p <= chunk.set.count; ++p) chunk.set.position[p].segmentWidth = 0;
+  chunk.known = share.Latest();
+  ClearChunkKeys(chunk.fresh);
+  chunk.cellCount.assign(kCells + 1, 0);
+  chunk.counted.clear();
+}
+
+bool CountCellChunk(const RecordView& record, CellChunk& chunk) {
+  auto valueOf = [&](int item) { return record.item[item]; };
+  const int64_t keys = CellKeysOf(chunk.set, valueOf, kChunkCountedMost);
+  const bool full = chunk.known && chunk.known->full;
+  if (!full && static_cast<int64_t>(chunk.fresh.Used()) + keys > kChunkKeysMost) return false;
+  const bool mean = chunk.set.HasMean();
+  if (mean && static_cast<int64_t>(chunk.counted.size()) + keys > kChunkCountedMost) return false;
+  bool valid = false;
+  double x = 0;
+  if (mean) MeanOfRecord(chunk.set, valueOf, valid, x);
+  return CellKeysOfRecord(chunk.set, valueOf, chunk.classTexts, [&](const char* key, size_t length) {
+    int32_t k = 0;
+    if (chunk.known) {
+      const int found = FindChunkKey(chunk.known->keys, key, length);
+      k = found >= 0 ? found + 1 : full ? kCells : 0;
+    }
+    if (k > 0) {
+      if (!mean) ++chunk.cellCount[static_cast<size_t>(k)];
+    } else {
+      const int f = AddChunkKey(chunk.fresh, key, length, static_cast<size_t>(kChunkKeysMost));
+      if (!mean) ++chunk.fresh.count[static_cast<size_t>(f)];
+      k = -(f + 1);
+    }
+    if (mean) chunk.counted.push_back({k, valid, x});
+    return true;
+  });
+}
+
+bool MergeCellChunk(const CellChunk& chunk, CrossSet& set, CellTable& cells, CellKeyIndex& index) {
+  for (int p = 1; p <= set.count; ++p)
+    set.position[p].segmentWidth = std::max(set.position[p].segmentWidth, chunk.set.position[p].segmentWidth);
+  // The cells of the keys not known, taken in the order the chunk met them.
+  std::vector<int> cellOf(chunk.fresh.Used());
+  for (size_t k = 0; k < chunk.fresh.Used(); ++k) {
+    const std::string_view key = ChunkKey(chunk.fresh, static_cast<int>(k));
+    if ((cellOf[k] = FindCell(key.data(), key.size(), cells, index)) == 0) return false;
+  }
+  if (set.HasMean()) {
+    for (const CellChunk::Counted& e : chunk.counted) {
+      int c = e.key > 0 ? e.key : cellOf[static_cast<size_t>(-e.key - 1)];
+      if (c == kCells && (c = OtherCell(cells, index)) == 0) return false;
+      ++cells.count[c];
+      AddMean(cells, c, e.valid, e.x);
+    }
+    return true;
+  }
+  // The known cells hold the same keys as when the chunk began.
+  for (int c = 1; c < kCells; ++c) cells.count[c] += chunk.cellCount[static_cast<size_t>(c)];
+  if (chunk.cellCount[kCells] > 0) {
+    if (OtherCell(cells, index) == 0) return false;
+    cells.count[kCells] += chunk.cellCount[kCells];
+  }
+  for (size_t k = 0; k < chunk.fresh.Used(); ++k) cells.count[cellOf[k]] += chunk.fresh.count[k];
   return true;
 }

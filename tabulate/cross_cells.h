@@ -9,11 +9,16 @@
 // in the order keys are first met, and once 998 cells hold keys every new key is
 // counted in cell 999, "その他".
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
+#include "core/record_store.h"
 #include "core/text_chain.h"
+#include "tabulate/chunk_keys.h"
 #include "tabulate/cross_script.h"
 
 constexpr int kCells = 999;
@@ -75,3 +80,43 @@ void ClearClassTexts(ClassTexts& texts);
 // values is indexed by item. False when the heap had no room for a new key.
 bool CountRecord(CrossSet& set, const std::vector<Text>& values, CellTable& cells, CellKeyIndex& index,
                  ClassTexts& classTexts);
+
+// ---- A chunk of records counted on a worker thread ------------------------------
+//
+// The cells are taken by the keys in the order they are first met, and the sums
+// of a mean item are added in record order. A chunk looks its keys up among the
+// cells the table had when the chunk began (a cell never changes its key), keeps
+// the keys it did not find in the order it met them, and with a mean item every
+// key it counted, in order, with the record's value. The merge hands them to the
+// table in that order, chunk after chunk: the table ends as one scan left it.
+
+// The table's keys at one moment, for the workers: key k is cell k + 1's; a
+// new copy whenever the table took keys.
+struct KnownCells {
+  ChunkKeys keys;
+  bool full = false;   // no key takes a cell of its own any more
+};
+using CellShare = PublishedKeys<KnownCells>;
+// Publishes the table's keys when it holds more than the last copy.
+void ShareCells(const CellTable& cells, const CellKeyIndex& index, CellShare& share);
+
+struct CellChunk {
+  CrossSet set;                     // the set, with the segment widths of this chunk
+  ClassTexts classTexts;
+  const KnownCells* known = nullptr;   // the table's keys when the chunk began
+  std::vector<int32_t> cellCount;   // without a mean item: the counts of known keys, by cell
+  ChunkKeys fresh;                  // the keys not known, in the order met, with their counts
+  struct Counted {
+    int32_t key;   // its cell, or a fresh key k as -(k + 1)
+    bool valid;    // the mean value
+    double x;
+  };
+  std::vector<Counted> counted;     // with a mean item: every key counted, in order
+};
+void ClearCellChunk(const CrossSet& set, const CellShare& share, CellChunk& chunk);
+// Counts a record into the chunk; false, counting nothing, when the chunk has
+// no room for the keys the record gives.
+bool CountCellChunk(const RecordView& record, CellChunk& chunk);
+// The chunk into the table and the set's segment widths; false when the heap has
+// no room for a key (as CountRecord).
+bool MergeCellChunk(const CellChunk& chunk, CrossSet& set, CellTable& cells, CellKeyIndex& index);

@@ -30,6 +30,14 @@ namespace {
 
 void (*gObserver)(int, int32_t) = nullptr;
 
+// The keyboard and the clock are looked at every so many records.
+constexpr int64_t kRecordsBetweenLooks = 1024;
+// Records counted one by one at the start of a scan in chunks, so that a table
+// that is going to fill mostly has by then, and the chunks only look keys up.
+constexpr int64_t kCellsFirstOneByOne = 2048;
+// Records of a chunk of a set with a mean item, which keeps every key it counts.
+constexpr int kMeanRecordsPerChunk = 4096;
+
 enum SetEnd { kSetDone, kSetStopped };
 
 struct EngineRun {
@@ -40,9 +48,51 @@ struct EngineRun {
   int setNumber = 0;
 };
 
+// The scan of one set in chunks over worker threads (record_scan.h), the
+// chunks' keys and sums merged in RecordId order.
+SetEnd ScanSetInChunks(EngineRun& run, CrossSet& set) {
+  ScanShown shown;
+  shown.prefix = IntToText(run.setNumber, 0) + ">";
+  shown.observer = gObserver;
+  shown.observerArg = run.setNumber;
+  ScanCounting counting;
+  counting.lastItem = 0;
+  for (int p = 1; p <= set.count; ++p) counting.lastItem = std::max<int>(counting.lastItem, set.position[p].item);
+  counting.firstOneByOne = kCellsFirstOneByOne;
+  if (set.HasMean()) counting.mostPerChunk = kMeanRecordsPerChunk;
+  std::vector<Text>& values = run.values;
+  counting.step = [&] {
+    for (int p = 1; p <= set.count; ++p) ReadItemValue(set.position[p].item, values[static_cast<size_t>(set.position[p].item)]);
+    if (CountRecord(set, values, *run.cells, run.index, run.classTexts)) return true;
+    ReportError(kMsg13NoMemory, 'K', "");
+    return false;
+  };
+  CellShare share;
+  // The workers start each chunk from the set as it was read; the merges widen
+  // the set's own segment widths meanwhile.
+  const CrossSet asRead = set;
+  std::vector<CellChunk> chunks;
+  counting.prepare = [&](int slots) {
+    chunks.assign(static_cast<size_t>(slots), CellChunk{});
+    ShareCells(*run.cells, run.index, share);
+  };
+  counting.clear = [&](int slot) { ClearCellChunk(asRead, share, chunks[static_cast<size_t>(slot)]); };
+  counting.count = [&](int slot, const RecordView& record) { return CountCellChunk(record, chunks[static_cast<size_t>(slot)]); };
+  counting.merge = [&](int slot) {
+    if (!MergeCellChunk(chunks[static_cast<size_t>(slot)], set, *run.cells, run.index)) {
+      ReportError(kMsg13NoMemory, 'K', "");
+      return false;
+    }
+    ShareCells(*run.cells, run.index, share);
+    return true;
+  };
+  return ScanRecords(shown, counting) == kScanComplete ? kSetDone : kSetStopped;
+}
+
 // The scan of one set over startId..endId; on kSetStopped the user has been told
 // why (or pressed ESC) and the pop-up is closed.
 SetEnd ScanSet(EngineRun& run, CrossSet& set) {
+  if (WorkThreads() > 1) return ScanSetInChunks(run, set);
   std::vector<int> items;
   for (int p = 1; p <= set.count; ++p)
     if (std::find(items.begin(), items.end(), set.position[p].item) == items.end()) items.push_back(set.position[p].item);
@@ -52,18 +102,20 @@ SetEnd ScanSet(EngineRun& run, CrossSet& set) {
   int64_t lastShown = -1000;
   for (int64_t id = startId; id <= endId; ++id) {
     if (gObserver) gObserver(run.setNumber, static_cast<int32_t>(id));
-    // Clock and progress a few times a second: nobody reads faster, and a long
-    // scan spends its time on the records.
-    int64_t now = NowMs();
-    if (now - lastShown >= 50 || id == startId) {
-      ShowClock();
-      showProgress(id);
-      RefreshScreen();
-      lastShown = now;
-    }
-    if (EscPending()) {
-      EndWorking(0);
-      return kSetStopped;
+    // Clock, progress and ESC every so many records: a look asks the terminal,
+    // and a long scan spends its time on the records.
+    if ((id - startId) % kRecordsBetweenLooks == 0) {
+      int64_t now = NowMs();
+      if (now - lastShown >= 50 || id == startId) {
+        ShowClock();
+        showProgress(id);
+        RefreshScreen();
+        lastShown = now;
+      }
+      if (EscPending()) {
+        EndWorking(0);
+        return kSetStopped;
+      }
     }
     int status = 0;
     ReadRecordItems(static_cast<int32_t>(id), run.values, status);
@@ -79,7 +131,14 @@ SetEnd ScanSet(EngineRun& run, CrossSet& set) {
       return kSetStopped;
     }
   }
-  if (endId >= startId) showProgress(endId);
+  if (endId >= startId) {
+    // An ESC pressed over the last records still stops the run.
+    if (EscPending()) {
+      EndWorking(0);
+      return kSetStopped;
+    }
+    showProgress(endId);
+  }
   return kSetDone;
 }
 

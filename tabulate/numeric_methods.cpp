@@ -1,5 +1,6 @@
 #include "tabulate/numeric_methods.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/definition.h"
@@ -41,6 +42,26 @@ std::vector<Text> MeanListing(int item, const MeanResult& r) {
           ListingRow("  平    均     ", RealToText(r.mean)),
           ListingRow("  分    散     ", RealToText(r.variance)),
           ListingRow("  標準偏差     ", RealToText(r.deviation))};
+}
+
+// Values of every chosen item that a chunk of a mean scan keeps, about: the
+// records of a chunk are fewer where more items are chosen.
+constexpr size_t kMeanValuesPerChunk = 65536;
+
+// One value of a class scan into the counts of its item.
+void CountClass(std::string_view v, const ClassScale& scale, int32_t* count, int32_t& emptyCount,
+                int32_t& invalidCount) {
+  double x;
+  if (v.empty()) ++emptyCount;
+  else if (!ReadNumber(v, x)) ++invalidCount;
+  else ++count[ClassOf(x, scale)];
+}
+
+// The number a mean scan takes from a value: false for a value left out (not a
+// number; empty under null=無効).
+bool MeanValue(std::string_view v, bool emptyIsZero, double& x) {
+  if (v.empty() && emptyIsZero) v = "0";
+  return ReadNumber(v, x);
 }
 
 // Writes and routes the listing of every chosen item, then closes the run's
@@ -92,17 +113,45 @@ void TabulateClasses(ItemSelection& selection, const MethodSettings& settings) {
   }
   std::vector<int> chosen = ChosenItems(selection);
   const ClassScale scale = MakeClassScale(settings.classBase, settings.classWidth);
-  bool opened;
-  ScanEnd end = RecordScan([&] {
-    for (int i : chosen) {
-      ClassItem& c = items[i];
-      std::string_view v = ScanItem(i);
-      double x;
-      if (v.empty()) ++c.emptyCount;
-      else if (!ReadNumber(v, x)) ++c.invalidCount;
-      else ++c.counts->count[ClassOf(x, scale)];
+  ScanCounting counting;
+  counting.lastItem = chosen.empty() ? 0 : chosen.back();
+  counting.step = [&] {
+    for (int i : chosen) CountClass(ScanItem(i), scale, items[i].counts->count, items[i].emptyCount, items[i].invalidCount);
+    return true;
+  };
+  counting.run = [&, width = counting.lastItem](const std::string_view* values, int records) {
+    for (int i : chosen)
+      for (int r = 0; r < records; ++r)
+        CountClass(values[r * width + i - 1], scale, items[i].counts->count, items[i].emptyCount, items[i].invalidCount);
+  };
+  // In chunks: counts of their own, added up.
+  struct ChunkItem {
+    int32_t count[kClasses];
+    int32_t emptyCount, invalidCount;
+  };
+  std::vector<std::vector<ChunkItem>> chunks;
+  counting.prepare = [&](int slots) { chunks.assign(static_cast<size_t>(slots), std::vector<ChunkItem>(chosen.size())); };
+  counting.clear = [&](int slot) {
+    for (ChunkItem& c : chunks[static_cast<size_t>(slot)]) c = ChunkItem{};
+  };
+  counting.count = [&](int slot, const RecordView& record) {
+    std::vector<ChunkItem>& chunk = chunks[static_cast<size_t>(slot)];
+    for (size_t k = 0; k < chosen.size(); ++k)
+      CountClass(record.item[chosen[k]], scale, chunk[k].count, chunk[k].emptyCount, chunk[k].invalidCount);
+    return true;
+  };
+  counting.merge = [&](int slot) {
+    for (size_t k = 0; k < chosen.size(); ++k) {
+      const ChunkItem& c = chunks[static_cast<size_t>(slot)][k];
+      ClassItem& item = items[chosen[k]];
+      for (int j = 0; j < kClasses; ++j) item.counts->count[j] += c.count[j];
+      item.emptyCount += c.emptyCount;
+      item.invalidCount += c.invalidCount;
     }
-  }, opened, chosen.empty() ? 0 : chosen.back());
+    return true;
+  };
+  bool opened;
+  ScanEnd end = RecordScan(counting, opened);
   if (end == kScanStopped) {
     EndResults();
     freeAll();
@@ -135,15 +184,44 @@ void TabulateMean(const ItemSelection& selection, const MethodSettings& settings
   }
   std::vector<int> chosen = ChosenItems(selection);
   const bool emptyIsZero = settings.nullHandling == 2;
+  ScanCounting counting;
+  counting.lastItem = chosen.empty() ? 0 : chosen.back();
+  counting.step = [&] {
+    double x;
+    for (int i : chosen)
+      if (MeanValue(ScanItem(i), emptyIsZero, x)) AddMeanValue(*means, i, x);
+    return true;
+  };
+  counting.run = [&, width = counting.lastItem](const std::string_view* values, int records) {
+    double x;
+    for (int i : chosen)
+      for (int r = 0; r < records; ++r)
+        if (MeanValue(values[r * width + i - 1], emptyIsZero, x)) AddMeanValue(*means, i, x);
+  };
+  // In chunks the numbers are read there and kept in their order; the merge adds
+  // them in that order, so that every sum is rounded as in one scan.
+  std::vector<std::vector<std::vector<double>>> chunks;
+  counting.mostPerChunk = static_cast<int>(std::max<size_t>(1, kMeanValuesPerChunk / std::max<size_t>(1, chosen.size())));
+  counting.prepare = [&](int slots) {
+    chunks.assign(static_cast<size_t>(slots), std::vector<std::vector<double>>(chosen.size()));
+  };
+  counting.clear = [&](int slot) {
+    for (std::vector<double>& values : chunks[static_cast<size_t>(slot)]) values.clear();
+  };
+  counting.count = [&](int slot, const RecordView& record) {
+    std::vector<std::vector<double>>& chunk = chunks[static_cast<size_t>(slot)];
+    double x;
+    for (size_t k = 0; k < chosen.size(); ++k)
+      if (MeanValue(record.item[chosen[k]], emptyIsZero, x)) chunk[k].push_back(x);
+    return true;
+  };
+  counting.merge = [&](int slot) {
+    for (size_t k = 0; k < chosen.size(); ++k)
+      for (double x : chunks[static_cast<size_t>(slot)][k]) AddMeanValue(*means, chosen[k], x);
+    return true;
+  };
   bool opened;
-  ScanEnd end = RecordScan([&] {
-    for (int i : chosen) {
-      std::string_view v = ScanItem(i);
-      if (v.empty() && emptyIsZero) v = "0";
-      double x;
-      if (ReadNumber(v, x)) AddMeanValue(*means, i, x);
-    }
-  }, opened, chosen.empty() ? 0 : chosen.back());
+  ScanEnd end = RecordScan(counting, opened);
   if (end == kScanStopped) {
     EndResults();
     freeAll();

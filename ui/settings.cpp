@@ -4,6 +4,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 #include "platform/keyboard.h"
+#include "platform/work_threads.h"
 #include "ui/console.h"
 #include "ui/input_front_end.h"
 #include "ui/program_paths.h"
@@ -135,6 +136,8 @@ void ApplyLine(const Text& raw) {
     s.chiSquare = IntValue(value, 0) != 0;
   } else if (StartsWith(line, "LABELS")) {
     s.valueLabels = IntValue(value, 0) != 0;
+  } else if (StartsWith(line, "THREADS")) {
+    s.threads = IntValue(value, 0);
   } else if (StartsWith(line, "DRIVE") && line.size() > 5 && line[5] >= 'A' && line[5] <= 'Z' &&
              Trim(line.substr(6, eq - 6), false).empty()) {
     SetDriveMapping(line[5], RawValue(raw));
@@ -197,6 +200,13 @@ void ReadInstallSettings() {
   if (DosReadWholeFile(path, text) != 0) return;
   InstallSettings.settingsPath = CutText(path, 80);
   ApplyInstallSettings(text);
+}
+
+int WorkThreads() {
+  // More threads than that only wait on each other and on the disk.
+  constexpr int kMostThreads = 64;
+  const int n = InstallSettings.threads >= 1 ? InstallSettings.threads : MachineThreads();
+  return n < kMostThreads ? n : kMostThreads;
 }
 
 void SetInputModeBackend(void (*raise)(int32_t, uint16_t)) { gRaise = raise; }

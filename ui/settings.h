@@ -26,6 +26,7 @@ struct InstallSettingsRecord {
   Text crossPercent = "R";        // CROSSPCT: which of a cross table's R (row), C (column), T (total)
   bool chiSquare = false;         // CHISQ=1: Pearson's chi-square after each two-way table
   bool valueLabels = false;       // LABELS=1: "code label" where a code has a label
+  int threads = 0;                // THREADS: threads of the whole-file jobs (ours); 0 = one per processor
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // GRAPHICS: the graphics plane in pixels or in cells (ours)
 };
 
@@ -33,6 +34,11 @@ struct InstallSettingsRecord {
 Text CrossPercentLetters(const Text& value);
 
 extern InstallSettingsRecord InstallSettings;
+
+// The threads a job over a whole file runs on: THREADS= when it is 1 or more,
+// else one per processor of the machine. 1 is the job done record after record
+// on the calling thread alone; every count gives the same results.
+int WorkThreads();
 
 // Resets to the defaults and reads the settings file; sets the ColourSlots and the
 // drive mappings (DRIVEA= ... DRIVEZ=, ours) as it goes.

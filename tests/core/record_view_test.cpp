@@ -15,6 +15,7 @@ struct Expected {
   int32_t length = 0;
   int itemsRead = 0;
   std::vector<Text> items;   // slots 1..n + 1 at [1..n + 1]
+  bool ended = false;        // the line ends before the end of the file
 };
 
 // The rules of a record line, one byte at a time: what the store must give. A
@@ -41,11 +42,17 @@ Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
   bool second = false;   // this byte is the second one of a character
   for (size_t pos = static_cast<size_t>(offset); pos < ans.size(); ++pos) {
     char c = ans[pos];
-    if (crSep && c == '\n' && prevCr) break;
+    if (crSep && c == '\n' && prevCr) {
+      e.ended = true;
+      break;
+    }
     ++e.length;
     prevCr = c == '\r';
     if (slot > n + 1) {
-      if (!crSep && c == '\r') break;
+      if (!crSep && c == '\r') {
+        e.ended = true;
+        break;
+      }
       continue;
     }
     if (second && c != '\r') {
@@ -57,7 +64,10 @@ Expected ReadByRule(const std::string& ans, int64_t offset, int n, char sep) {
     if (c == sep || c == '\r') {
       e.items[slot++] = CutText(item, 255);
       item.clear();
-      if (c == '\r' && !crSep) break;
+      if (c == '\r' && !crSep) {
+        e.ended = true;
+        break;
+      }
       continue;
     }
     item += c;
@@ -82,6 +92,10 @@ class RecordViewTest : public DataFilesTest {
     OpenRecordStore(ok);
     ASSERT_TRUE(ok) << label;
     RecordView view;
+    // The snapshot for the scans on other threads: mapped files only.
+    RecordSnapshot snapshot;
+    const bool mapped = TakeRecordSnapshot(n, static_cast<uint8_t>(sep), snapshot);
+    EXPECT_EQ(mapped, label.find("window 0") != std::string::npos) << label;
     for (size_t k = 0; k < pointers.size(); ++k) {
       const int32_t id = static_cast<int32_t>(k + 1);
       Expected e = ReadByRule(ans, pointers[k], n, sep);
@@ -106,6 +120,22 @@ class RecordViewTest : public DataFilesTest {
           ASSERT_EQ(Text(view.item[i]), e.items[i]) << where << " wanted item " << i;
         if (wanted + 1 <= n + 1) {
           EXPECT_EQ(view.item[wanted + 1].data(), untouched.data()) << where << " wanted " << wanted;
+        }
+      }
+
+      // From the snapshot: the same, or left to the store, which it may be only
+      // for a status to report or a line without its end.
+      for (int wanted : {n + 1, 1}) {
+        if (!mapped) break;
+        RecordView other;
+        int32_t otherLength = -1;
+        if (ReadSnapshotLine(snapshot, id, wanted, other, otherLength)) {
+          ASSERT_EQ(e.status, 0) << where << " snapshot";
+          EXPECT_EQ(otherLength, e.length) << where << " snapshot";
+          EXPECT_EQ(other.itemsRead, std::min(e.itemsRead, wanted)) << where << " snapshot";
+          for (int i = 1; i <= wanted; ++i) ASSERT_EQ(Text(other.item[i]), e.items[i]) << where << " snapshot item " << i;
+        } else {
+          EXPECT_TRUE(e.status != 0 || !e.ended) << where << " left to the store by the snapshot";
         }
       }
 

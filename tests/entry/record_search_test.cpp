@@ -1,5 +1,9 @@
+#include <random>
+
 #include "entry/record_search.h"
 #include "entry_fixture.h"
+#include "core/pointer_entry.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -114,6 +118,54 @@ TEST_F(ScanTest, AnswersAreCutAt255Bytes) {
   UseDesign(1);
   PutRecords({std::string(300, 'z') + ",**\r\n"});
   EXPECT_EQ(FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', 1, 1, 1, kSearchEquals, std::string(255, 'z')), 1);
+}
+
+// With more than one thread the records are shared out in chunks over the
+// mapped files: every search finds the record one thread finds, over lines that
+// break the pattern (fewer separators, a line longer than a read window, one
+// without its end at the end of the file, pointers into garbage, below 0 and
+// past the end).
+TEST_F(ScanTest, ThreadsFindWhatOneThreadFinds) {
+  UseDesign(3);
+  std::mt19937 random(5);
+  std::vector<std::string> lines;
+  for (int k = 0; k < 9000; ++k) {
+    const int kind = static_cast<int>(random() % 50);
+    if (kind == 0) lines.push_back("few\r\n");
+    else if (kind == 1) lines.push_back(std::to_string(random() % 100) + ",x\r\n");
+    else lines.push_back(std::to_string(random() % 1000) + ",v" + std::to_string(random() % 3000) + "," +
+                         std::to_string(random() % 50) + "." + std::to_string(random() % 10) + ",**\r\n");
+  }
+  lines[4321] = "long" + std::string(300 * 1024, 'q') + ",v1,1,**\r\n";
+  lines.back() = "7,vEND,3";   // no line end
+  PutRecords(lines);
+  std::string ptr = Get("Q.PTR");
+  auto point = [&](size_t k, int32_t offset) {
+    EncodePointerEntry(offset, &ptr[k * kPointerEntryBytes]);
+  };
+  point(100, -7);
+  point(200, 1 << 30);
+  point(300, 3);   // inside record 1's line
+  Put("Q.PTR", ptr);
+  const int32_t count = static_cast<int32_t>(lines.size());
+  struct Search {
+    int32_t item, start;
+    int method;
+    Text text;
+  } searches[] = {
+      {2, 1, kSearchEquals, "v2999"},   {2, 1, kSearchEquals, "vEND"},     {2, 4000, kSearchBeginsWith, "v1"},
+      {1, 1, kSearchBeginsWith, "long"}, {1, 4400, kSearchEquals, "long"}, {3, 1, kSearchAtLeast, "49.9"},
+      {3, 2, kSearchBelow, "0.1"},      {2, 1, kSearchContains, "NONE"},   {3, 8990, kSearchBelow, "100"},
+      {1, 1, kSearchEquals, std::string(255, 'q')}, {2, 4300, kSearchEquals, "v1"},
+  };
+  for (const Search& s : searches) {
+    InstallSettings.threads = 1;
+    const int32_t one = FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', s.item, s.start, count, s.method, s.text);
+    InstallSettings.threads = 4;
+    const int32_t four = FindRecord(FileSet.pointerPath, FileSet.answerPath, ',', s.item, s.start, count, s.method, s.text);
+    EXPECT_EQ(four, one) << s.item << " " << s.text << " from " << s.start;
+  }
+  InstallSettings.threads = 0;
 }
 
 }  // namespace

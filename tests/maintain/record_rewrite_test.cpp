@@ -4,6 +4,7 @@
 
 #include "../core/data_files_fixture.h"
 #include "core/file_set_swap.h"
+#include "core/record_io.h"
 
 namespace {
 
@@ -101,6 +102,35 @@ TEST_F(RecordRewriteTest, PlacesRecordsAsWriteRecordDoes) {
     EXPECT_EQ(Get("Q.PTR"), wantPtr);
     EXPECT_FALSE(Has("Q.$$A") || Has("Q.$$P") || Has("Q.$$J"));
   }
+}
+
+// A pointer table of more entries than the copy keeps in memory at once: changes
+// that jump back and forth over it, and new records after the last.
+TEST_F(RecordRewriteTest, APointerTableLargerThanItsWindow) {
+  UseDesign(3, ',', 2);
+  std::string ans;
+  std::vector<int32_t> offsets;
+  for (int k = 0; k < 20000; ++k) {
+    offsets.push_back(static_cast<int32_t>(ans.size()));
+    ans += std::to_string(k) + ",v,w,**\r\n";
+  }
+  std::string ptr;
+  for (int32_t o : offsets) ptr += Pointers({o});
+  std::vector<Change> changes;
+  for (int k = 0; k < 80; ++k) {
+    const int32_t id = 1 + (k * 7919) % 20000;
+    changes.push_back({id, {std::to_string(id), k % 3 ? "grown past its cushion" : "", "w"}});
+  }
+  for (int32_t id = 20001; id <= 20003; ++id) changes.push_back({id, {"new", "", ""}});
+  SetRecordSyncEachWrite(false);
+  Install(ans, ptr);
+  ThroughTheStore(changes);
+  SetRecordSyncEachWrite(true);
+  const std::string wantAns = Get("Q.ANS"), wantPtr = Get("Q.PTR");
+  Install(ans, ptr);
+  ThroughACopy(changes);
+  EXPECT_EQ(Get("Q.ANS"), wantAns);
+  EXPECT_EQ(Get("Q.PTR"), wantPtr);
 }
 
 TEST_F(RecordRewriteTest, NothingChangesUntilTheCommitAndAbandonLeavesNoTrace) {

@@ -2,6 +2,7 @@
 // at its limits, ESC in the middle of a scan, a listing that cannot be written.
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,8 @@
 #include "tabulate/tabulation_setup.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/menus.h"
+#include "core/pointer_entry.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -40,6 +43,10 @@ class MethodRun : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // No key comes from the terminal: a scan's ESC poll would otherwise read the
+    // test's standard input, and at its end (no input under ctest) the program
+    // ends there, the test unfinished. A test that waits for a key gives its own.
+    Keys("");
     char tmpl[] = "/tmp/tabulate-test.XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -215,6 +222,41 @@ TEST_F(MethodRun, EscInTheMiddleOfAScan) {
   }
 }
 
+// The same with the scan in chunks over four threads: ESC seen between chunks
+// ends the run as it does between records, the blocks finished before it kept.
+TEST_F(MethodRun, EscInTheMiddleOfAScanInChunks) {
+  const size_t oneTable = 15328 + 16 * 5 + 16 + 1024;
+  struct Case { int method; size_t memory; int escItem; std::vector<std::string> headings; } cases[] = {
+      {1, 0, 0, {}}, {3, 0, 0, {}}, {4, 0, 0, {}}, {5, 0, 0, {}}, {3, oneTable, 2, {"項目 1)名前"}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    std::string ans, ptr;
+    for (int k = 0; k < 3000; ++k) {
+      uint32_t at = static_cast<uint32_t>(ans.size());
+      AppendPointerEntry(ptr, static_cast<int32_t>(at));
+      ans += "N" + std::to_string(k % 300) + "," + std::to_string(k % 7) + ",x," + std::to_string(k % 90) + ",*****\r\n";
+    }
+    Put("T.ANS", ans);
+    Put("T.PTR", ptr);
+    CountRecords();
+    endId = recordCount;
+    InstallSettings.threads = 4;
+    if (c.memory) LeaveLargestBlock(c.memory);
+    gEscItem = c.escItem;
+    gEscId = 2600;
+    ItemSelection s = Items({1, 2});
+    RunMethod(c.method, s);
+    InstallSettings.threads = 0;
+    EXPECT_EQ(Headings(), c.headings) << c.method;
+    if (c.headings.empty()) {
+      EXPECT_EQ(Get("RESULT.TXT"), "") << c.method;
+    }
+    EXPECT_FALSE(Has("RESULT.$$R")) << c.method;
+    EXPECT_FALSE(AskKeyOpen());
+  }
+}
+
 // One scan or one per item: the blocks are the same.
 TEST_F(MethodRun, RankAndRawGiveTheSameBlocksEitherWay) {
   for (int method : {2, 3}) {
@@ -242,3 +284,56 @@ TEST_F(MethodRun, AListingThatCannotBeWritten) {
 }
 
 }  // namespace
+
+// A scan over four threads counts most records on the workers and merges their
+// chunks in RecordId order: the records reach the method's tables in the order
+// one thread would give them, whether a worker counted them or, where its slot
+// had no room, this thread.
+TEST_F(MethodRun, ChunksOnWorkersMergeInRecordOrder) {
+  std::string ans, ptr;
+  constexpr int kRecords = 5000;
+  for (int k = 1; k <= kRecords; ++k) {
+    AppendPointerEntry(ptr, static_cast<int32_t>(ans.size()));
+    ans += std::to_string(k) + ",1,x,2,*****\r\n";
+  }
+  Put("T.ANS", ans);
+  Put("T.PTR", ptr);
+  CountRecords();
+  endId = recordCount;
+  InstallSettings.threads = 4;
+  bool opened = false;
+  OpenRecordStore(opened);
+  ASSERT_TRUE(opened);
+
+  std::vector<std::string> seen;
+  std::vector<std::vector<std::string>> slots;
+  std::atomic<int> onWorkers{0};
+  ScanCounting counting;
+  counting.lastItem = 1;
+  counting.mostPerChunk = 256;
+  counting.firstOneByOne = 100;
+  counting.step = [&] {
+    seen.emplace_back(ScanItem(1));
+    return true;
+  };
+  counting.prepare = [&](int n) { slots.assign(static_cast<size_t>(n), {}); };
+  counting.clear = [&](int slot) { slots[static_cast<size_t>(slot)].clear(); };
+  counting.count = [&](int slot, const RecordView& record) {
+    // Now and then a record finds no room: this thread counts it and the rest of its chunk.
+    if (std::stoi(std::string(record.item[1])) % 700 == 7) return false;
+    slots[static_cast<size_t>(slot)].emplace_back(record.item[1]);
+    ++onWorkers;
+    return true;
+  };
+  counting.merge = [&](int slot) {
+    for (const std::string& v : slots[static_cast<size_t>(slot)]) seen.push_back(v);
+    return true;
+  };
+  EXPECT_EQ(ScanRange(0, counting), kScanComplete);
+  CloseRecordStore();
+  InstallSettings.threads = 0;
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kRecords));
+  for (int k = 1; k <= kRecords; ++k) ASSERT_EQ(seen[static_cast<size_t>(k - 1)], std::to_string(k));
+  EXPECT_GT(onWorkers.load(), kRecords / 2);
+  EXPECT_LT(onWorkers.load(), kRecords - 100);
+}
