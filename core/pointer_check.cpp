@@ -67,9 +67,20 @@ PointerCheckResult CheckPointers(const Text& answerPath, const Text& pointerPath
     result.dosError = err;
     return result;
   };
-  std::string table;
-  if (FileExists(pointerPath))
-    if (int err = ReadWholeFile(pointerPath, table)) return fail(kPointersUnreadable, 0, err);
+  // The table mapped where the system allows it (millions of entries then take
+  // no memory of the program's own), read whole otherwise.
+  std::string read;
+  std::string_view table;
+  DosFile pointers;
+  DosFileMap map;
+  if (FileExists(pointerPath)) {
+    if (DosOpen(pointerPath, kDosRead, pointers) == 0 && DosMapFile(pointers, map) == 0 && map.bytes) {
+      table = std::string_view(map.bytes, static_cast<size_t>(map.length));
+    } else {
+      if (int err = ReadWholeFile(pointerPath, read)) return fail(kPointersUnreadable, 0, err);
+      table = read;
+    }
+  }
   if (table.size() % 4 != 0) return fail(kPointerFileCut, static_cast<int32_t>(table.size() / 4 + 1));
   AnswerBytes ans;
   if (int err = ans.Open(answerPath)) return fail(kPointersUnreadable, 0, err);
