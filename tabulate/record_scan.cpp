@@ -142,7 +142,9 @@ bool InChunks(int64_t from, const ScanShown& shown, const ScanCounting& counting
   const int64_t perRound = std::max<int64_t>(2 * workers, (kRoundRecords + chunk - 1) / chunk);
   InOrderWork job;
   job.workers = static_cast<int>(std::min<int64_t>(workers, pieces));
-  job.window = 2 * job.workers;
+  // Room for four chunks a worker: one that a busy machine holds up does not
+  // keep the others waiting for its slot at once.
+  job.window = 4 * job.workers;
   counting.prepare(job.window);
   std::vector<ChunkDone> done(static_cast<size_t>(job.window));
   std::vector<RecordView> views(static_cast<size_t>(job.workers));
