@@ -2,13 +2,11 @@
 
 #include "core/definition.h"
 #include "core/design_file.h"
-#include "core/environment.h"
 #include "core/error_report.h"
 #include "core/record_store.h"
 #include "core/rule_line.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
-#include "maintain/export_values.h"
 #include "maintain/export_job.h"
 #include "ui/screen.h"
 
@@ -45,7 +43,7 @@ void RunCsvExport(ExchangeFlags& flags) {
   auto line = [&](const RecordView& record, std::string& bytes) {
     for (int i = 1; i <= lastItem; ++i) {
       if (!(flags[i] & kCsvChosen)) continue;
-      AppendCsvField(bytes, record.item[i], flags[i] & kCsvTextType);
+      AppendCsvValue(bytes, record.item[i], flags[i] & kCsvTextType);
       bytes += i == lastItem ? "\r\n" : ",";
     }
   };
@@ -58,12 +56,4 @@ void RunCsvExport(ExchangeFlags& flags) {
 
 }  // namespace
 
-void ExportCsv(ExchangeFlags& flags) {
-  helpPage = kHelp17Export;
-  LoadDesign();
-  if (Environment.targetPath.empty()) return;
-  CountRecords();
-  OpenJobWindow(kExchangeWindowTop);
-  RunCsvExport(flags);
-  CloseJobWindow();
-}
+void ExportCsv(ExchangeFlags& flags) { RunExportJob(flags, RunCsvExport); }

@@ -10,17 +10,20 @@
 
 // A value that a spreadsheet should take as a number: the whole of it reads as
 // one of the program's reals (leading blanks, sign, digits, fraction, exponent,
-// nothing after it, below the reals' limit). An empty value is no number.
-bool IsCsvNumber(const Text& value);
+// nothing after it, below the reals' limit of 1.7E38). An empty value is no
+// number. The digits are read here; only a value of 39 digits before its point
+// (counting the exponent) goes through strtod, to see on which side of the limit
+// it falls.
+bool IsCsvNumber(std::string_view value);
 
 // Appends one CSV field: a number of a numeric-type item bare, anything else in
 // double quotes with every quote inside it doubled, so that the import gives the
 // value back exactly.
-void AppendCsvValue(std::string& line, const Text& value, bool textType);
+void AppendCsvValue(std::string& line, std::string_view value, bool textType);
 
 // Appends one field of the text layout: the value without its half-width blanks,
 // or the placeholder when nothing is left.
-void AppendTextValue(std::string& line, const Text& value, const Text& placeholder);
+void AppendTextValue(std::string& line, std::string_view value, const Text& placeholder);
 
 // The structure check of a CSV file, fed with the file's bytes in order (in
 // Shift-JIS: a UTF-8 file is converted on the way, csv_charset.h). Rows end at

@@ -33,7 +33,7 @@ bool IsExchangeNumber(std::string_view value) {
   if (value.empty() || value[0] == ' ' || value[0] == '\t') return false;
   size_t i = value[0] == '+' || value[0] == '-' ? 1 : 0;
   if (i + 1 < value.size() && value[i] == '0' && value[i + 1] >= '0' && value[i + 1] <= '9') return false;
-  return IsCsvNumber(Text(value));
+  return IsCsvNumber(value);
 }
 
 double ExchangeNumber(std::string_view value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/definition.h"
+#include "core/design_file.h"
 #include "core/environment.h"
 #include "core/error_report.h"
 #include "core/file_ops.h"
@@ -15,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 #include "ui/console.h"
+#include "ui/help_pages.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 
@@ -79,12 +81,8 @@ int ChooseExportItems(int mode, ExchangeFlags& flags) {
   return lastItem;
 }
 
-namespace {
-
-// The run of both: read(id) takes record id in hand (its ReadRecord status),
-// line() writes its line.
-bool WriteLines(const Text& path, int32_t first, int32_t last, const std::function<int(int32_t)>& read,
-                const std::function<void(std::string&)>& line, bool& opened) {
+bool WriteExportViews(const Text& path, int32_t first, int32_t last, int lastItem,
+                      const std::function<void(const RecordView&, std::string&)>& line, bool& opened) {
   OpenRecordStore(opened);
   if (!opened) return false;
   FreeChains(RecordBuffer);
@@ -97,6 +95,7 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
   }
   bool complete = true;
   std::string bytes;
+  static RecordView view;
   // No other process renumbers the records while they are written out; the
   // range keeps to those there are.
   last = std::min(last, BeginRecordScan(kScanTurnRecords));
@@ -104,7 +103,9 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
     // The RecordId every so many records: writing it for every record took a
     // good part of the run.
     if ((id - first) % 1024 == 0 || id == last) ShowWorkingId(id);
-    int status = read(id);
+    int32_t length;
+    int status;
+    ReadRecordView(id, view, lastItem, length, status);
     if (status != kReadOk) {
       ShowWorkingId(id);
       ReportReadStatus(status);
@@ -112,7 +113,7 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
       break;
     }
     bytes.clear();
-    line(bytes);
+    line(view, bytes);
     out.Write(bytes);
     if (out.error) {
       ReportError(kMsg12DiskFull, 'K', "");
@@ -136,33 +137,18 @@ bool WriteLines(const Text& path, int32_t first, int32_t last, const std::functi
   return complete;
 }
 
-}  // namespace
-
-bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
-                     bool& opened) {
-  auto read = [](int32_t id) {
-    int32_t length;
-    int status;
-    ReadRecord(RecordBuffer, id, length, status);
-    return status;
-  };
-  return WriteLines(path, first, last, read, line, opened);
-}
-
-bool WriteExportViews(const Text& path, int32_t first, int32_t last, int lastItem,
-                      const std::function<void(const RecordView&, std::string&)>& line, bool& opened) {
-  static RecordView view;
-  auto read = [lastItem](int32_t id) {
-    int32_t length;
-    int status;
-    ReadRecordView(id, view, lastItem, length, status);
-    return status;
-  };
-  return WriteLines(path, first, last, read, [&](std::string& bytes) { line(view, bytes); }, opened);
-}
-
 void FinishExport() {
   EndWorking(1);
   CloseRecordStore();
   FreeChains(RecordBuffer);
+}
+
+void RunExportJob(ExchangeFlags& flags, void (*run)(ExchangeFlags&)) {
+  helpPage = kHelp17Export;
+  LoadDesign();
+  if (Environment.targetPath.empty()) return;
+  CountRecords();
+  OpenJobWindow(kExchangeWindowTop);
+  run(flags);
+  CloseJobWindow();
 }

@@ -22,16 +22,18 @@ bool AskExportRange(int32_t& first, int32_t& last);
 int ChooseExportItems(int mode, ExchangeFlags& flags);
 
 // Opens the record store and writes one line per record of the range; line()
-// builds it from the record buffer. The lines go to a working file beside the
-// target, which takes the target's place only when every record was written, so
-// a stopped run leaves the old file (or none) rather than a cut one. Reports what
-// stopped the run. opened: the record store could be opened (when it could not,
-// the job ends without a message and nothing was shown). The working pop-up and
-// the record store stay open for the caller, who ends both (FinishExport).
-bool WriteExportFile(const Text& path, int32_t first, int32_t last, const std::function<void(std::string&)>& line,
-                     bool& opened);
-// The same with line() given the record as its line holds it (a view of items
-// 1..lastItem): no copy of the items into the record buffer, which stays empty.
+// builds it from the record as its line holds it (a view of items 1..lastItem:
+// no copy of the items into the record buffer, which stays empty). The lines go
+// to a working file beside the target, which takes the target's place only when
+// every record was written, so a stopped run leaves the old file (or none)
+// rather than a cut one. Reports what stopped the run. opened: the record store
+// could be opened (when it could not, the job ends without a message and nothing
+// was shown). The working pop-up and the record store stay open for the caller,
+// who ends both (FinishExport).
 bool WriteExportViews(const Text& path, int32_t first, int32_t last, int lastItem,
                       const std::function<void(const RecordView&, std::string&)>& line, bool& opened);
 void FinishExport();
+
+// An export of the maintenance menu from its start: its help page, the target's
+// design and records, the job window around run.
+void RunExportJob(ExchangeFlags& flags, void (*run)(ExchangeFlags&));

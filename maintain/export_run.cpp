@@ -33,8 +33,8 @@ ExportResult WriteLines(const ExportPlan& plan, const std::vector<ItemProfile>& 
       const int i = plan.items[k];
       const std::string_view v = view.item[i];
       // The layouts of the maintenance menu's own exports.
-      if (plan.format == kExportCsv) AppendCsvValue(bytes, Text(v), plan.textType[static_cast<size_t>(i)]);
-      else if (plan.format == kExportText) AppendTextValue(bytes, Text(v), plan.placeholder);
+      if (plan.format == kExportCsv) AppendCsvValue(bytes, v, plan.textType[static_cast<size_t>(i)]);
+      else if (plan.format == kExportText) AppendTextValue(bytes, v, plan.placeholder);
       else AppendCsvUtf8Value(bytes, v, profiles[k].numeric);
       if (i == lastItem) bytes += "\r\n";
       else bytes += plan.format == kExportText ? ' ' : ',';

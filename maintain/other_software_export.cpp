@@ -100,12 +100,4 @@ void RunExportForOtherSoftware(ExchangeFlags& flags) {
 
 }  // namespace
 
-void ExportForOtherSoftware(ExchangeFlags& flags) {
-  helpPage = kHelp17Export;
-  LoadDesign();
-  if (Environment.targetPath.empty()) return;
-  CountRecords();
-  OpenJobWindow(kExchangeWindowTop);
-  RunExportForOtherSoftware(flags);
-  CloseJobWindow();
-}
+void ExportForOtherSoftware(ExchangeFlags& flags) { RunExportJob(flags, RunExportForOtherSoftware); }

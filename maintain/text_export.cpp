@@ -1,14 +1,12 @@
 #include "maintain/text_export.h"
 
 #include "core/definition.h"
-#include "core/design_file.h"
 #include "core/environment.h"
 #include "core/file_ops.h"
 #include "core/record_store.h"
 #include "core/rule_line.h"
 #include "maintain/csv_format.h"
 #include "maintain/exchange_dialogue.h"
-#include "maintain/export_values.h"
 #include "maintain/export_job.h"
 #include "ui/input_field.h"
 #include "ui/keys.h"
@@ -33,7 +31,7 @@ void RunTextExport(ExchangeFlags& flags) {
   auto line = [&](const RecordView& record, std::string& bytes) {
     for (int i = 1; i <= lastItem; ++i) {
       if (!(flags[i] & kCsvChosen)) continue;
-      AppendTextField(bytes, record.item[i], placeholder);
+      AppendTextValue(bytes, record.item[i], placeholder);
       bytes += i == lastItem ? "\r\n" : " ";
     }
   };
@@ -44,12 +42,4 @@ void RunTextExport(ExchangeFlags& flags) {
 
 }  // namespace
 
-void ExportText(ExchangeFlags& flags) {
-  helpPage = kHelp17Export;
-  LoadDesign();
-  if (Environment.targetPath.empty()) return;
-  CountRecords();
-  OpenJobWindow(kExchangeWindowTop);
-  RunTextExport(flags);
-  CloseJobWindow();
-}
+void ExportText(ExchangeFlags& flags) { RunExportJob(flags, RunTextExport); }
