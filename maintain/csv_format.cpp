@@ -305,7 +305,12 @@ Text ReadCsvValue(CsvValueSource& source, uint8_t separator, int& lastByte) {
   return value;
 }
 
-void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value) {
+namespace {
+
+// A value of any shape (quotes inside, line breaks, the separator, blanks
+// around it), the bytes that need nothing but storing taken in runs where the
+// separator allows it.
+void ReadAnyValue(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value) {
   value.clear();
   int state = 0;
   size_t quotedFrom = Text::npos;  // where the part between quotes begins
@@ -337,14 +342,6 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
     at = 0;
   };
   lookAhead();
-  if (size_t used = 0; at < inHand) {
-    std::string_view quick;
-    if (QuickValue(ahead, inHand, stops, quick, used, lastByte)) {
-      value.assign(quick);
-      source.Skip(used);
-      return;
-    }
-  }
   auto nextByte = [&]() -> int {
     if (at < inHand) return static_cast<uint8_t>(ahead[at++]);
     if (at > 0) source.Skip(at);
@@ -419,6 +416,24 @@ void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, 
   if (value.size() > 255) value = CutText(value, 255);
 }
 
+}  // namespace
+
+void ReadCsvValueInto(CsvValueSource& source, uint8_t separator, int& lastByte, Text& value) {
+  // The common values straight from the bytes at hand.
+  if (!SeparatorInCharacters(separator) && !source.HoldsGivenBack()) {
+    const char* ahead = nullptr;
+    size_t inHand = 0, used = 0;
+    source.Ahead(ahead, inHand);
+    std::string_view quick;
+    if (QuickValue(ahead, inHand, StopBytesOf(separator), quick, used, lastByte)) {
+      value.assign(quick);
+      source.Skip(used);
+      return;
+    }
+  }
+  ReadAnyValue(source, separator, lastByte, value);
+}
+
 size_t ReadCsvValues(CsvValueSource& source, uint8_t separator, int& lastByte, std::string_view* values,
                      Text* spare, size_t count) {
   const bool runs = !SeparatorInCharacters(separator);
@@ -445,7 +460,8 @@ size_t ReadCsvValues(CsvValueSource& source, uint8_t separator, int& lastByte, s
           values[k] = spare[k];
         }
     }
-    ReadCsvValueInto(source, separator, lastByte, spare[got]);
+    // Not one of the common values (those at hand were tried above).
+    ReadAnyValue(source, separator, lastByte, spare[got]);
     values[got] = spare[got];
     ++got;
     if (lastByte != ',') break;
